@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_error.h"
+
+namespace gk {
+
+// File attribute bits as DOS reports them.
+namespace attr {
+inline constexpr std::uint8_t kReadOnly = 0x01;
+inline constexpr std::uint8_t kHidden = 0x02;
+inline constexpr std::uint8_t kSystem = 0x04;
+inline constexpr std::uint8_t kVolumeLabel = 0x08;
+inline constexpr std::uint8_t kDirectory = 0x10;
+inline constexpr std::uint8_t kArchive = 0x20;
+// The mask that lists everything but volume labels (find first with 37h).
+inline constexpr std::uint8_t kAnyFile = 0x37;
+}  // namespace attr
+
+using DosHandle = std::uint16_t;
+
+enum class OpenAccess : std::uint8_t { Read = 0, Write = 1, ReadWrite = 2 };
+enum class SeekOrigin : std::uint8_t { Start = 0, Current = 1, End = 2 };
+
+// One directory entry as find first / find next present it.
+struct DosDirEntry {
+  std::string name;  // 8.3 name, upper case, code page 437
+  std::uint8_t attributes = 0;
+  std::uint32_t size = 0;
+  std::uint16_t time = 0;  // DOS packed time
+  std::uint16_t date = 0;  // DOS packed date
+};
+
+// The disk transfer area of a search: the current entry and what is left.
+struct DosFindData {
+  DosDirEntry entry;
+  std::vector<DosDirEntry> pending;  // matches not yet returned, in order
+};
+
+// The DOS file services (int 21h). Paths are DOS paths in code page 437:
+// an optional drive letter and colon, backslashes (slashes are accepted),
+// names in any case. Every call returns kDosOk or a DOS error number.
+class DosFiles {
+ public:
+  virtual ~DosFiles() = default;
+
+  virtual DosError Open(std::string_view path, OpenAccess access, DosHandle& handle) = 0;
+  // Creates a file or truncates an existing one, opened for reading and writing.
+  virtual DosError Create(std::string_view path, std::uint8_t attributes, DosHandle& handle) = 0;
+  virtual DosError Read(DosHandle handle, void* buffer, std::uint32_t count,
+                        std::uint32_t& done) = 0;
+  virtual DosError Write(DosHandle handle, const void* buffer, std::uint32_t count,
+                         std::uint32_t& done) = 0;
+  virtual DosError Seek(DosHandle handle, std::int32_t offset, SeekOrigin origin,
+                        std::uint32_t& position) = 0;
+  virtual DosError Close(DosHandle handle) = 0;
+
+  virtual DosError Delete(std::string_view path) = 0;
+  virtual DosError Rename(std::string_view from, std::string_view to) = 0;
+  virtual DosError GetAttributes(std::string_view path, std::uint8_t& attributes) = 0;
+  virtual DosError SetAttributes(std::string_view path, std::uint8_t attributes) = 0;
+
+  // Find first fills data.entry with the first match; find next moves on.
+  // No (more) matches: kDosNoMoreFiles (find first may also say 2 or 3).
+  virtual DosError FindFirst(std::string_view pattern, std::uint8_t attributeMask,
+                             DosFindData& data) = 0;
+  virtual DosError FindNext(DosFindData& data) = 0;
+
+  virtual DosError MakeDirectory(std::string_view path) = 0;
+  // Changes the current directory of the drive the path names (or of the
+  // current drive); the current drive itself stays.
+  virtual DosError ChangeDirectory(std::string_view path) = 0;
+  // The current directory of a drive (0 = current drive, 1 = A:, 3 = C:)
+  // without drive and leading backslash, upper case ("" at the root).
+  virtual DosError GetCurrentDirectory(std::uint8_t drive, std::string& path) = 0;
+  // 0 = A:, 2 = C:.
+  virtual std::uint8_t GetCurrentDrive() = 0;
+  // Selects a drive (0 = A:) when it exists; returns the number of drives.
+  virtual std::uint8_t SetCurrentDrive(std::uint8_t drive) = 0;
+};
+
+}  // namespace gk

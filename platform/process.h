@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gk {
+
+// The process: its own path and parameters, running other programs, ending.
+class Process {
+ public:
+  virtual ~Process() = default;
+
+  // The program's own path as a DOS path, such as "C:\GAMES\GK\GKMAPPER".
+  virtual std::string OwnPath() = 0;
+  // The command-line parameters, without the program name.
+  virtual std::vector<std::string> Parameters() = 0;
+  // Ctrl-C and Ctrl-Break arrive as keys from then on.
+  virtual void DisableBreakCheck() = 0;
+  // EXEC: runs a program (a DOS path, resolved relative to the current
+  // directory) with a command tail and waits until it ends. A program that
+  // cannot be started leaves one line on the console saying why.
+  virtual void Execute(std::string_view program, std::string_view commandTail) = 0;
+  // Ends the program with an exit code. Never returns.
+  [[noreturn]] virtual void Exit(int code) = 0;
+};
+
+}  // namespace gk
