@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what the Mapper needs to build and test on Debian 12.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libtermkey-dev libsdl2-dev zlib1g-dev libpng-dev libvterm-dev
+  console-setup-linux console-data
+  dosbox nasm tmux libsixel-bin
+  util-linux passwd procps
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+    missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
