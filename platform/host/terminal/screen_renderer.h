@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/display.h"
+#include "platform/host/terminal/terminal_colours.h"
+
+namespace gk {
+
+// How the terminal takes colours.
+enum class TerminalColours : std::uint8_t {
+  TrueColour,  // SGR 38;2;r;g;b (COLORTERM=truecolor or 24bit)
+  Colours256,  // SGR 38;5;n, the nearest xterm colour
+};
+
+// What the renderer needs to know of the terminal. The session fills it in
+// (size from TIOCGWINSZ, colours from the environment, palette support from
+// what it detected) and hands a new one over on every resize.
+struct TerminalProperties {
+  int columns = 80;
+  int rows = 25;
+  TerminalColours colours = TerminalColours::TrueColour;
+  // The terminal takes palette changes (OSC 4): text colours are then drawn
+  // as the 16 palette colours and a DAC change sends only changed entries.
+  bool paletteChanges = false;
+  // The terminal's pixel size (0 when unknown), for pictures.
+  int pixelWidth = 0;
+  int pixelHeight = 0;
+};
+
+// The colour mode for COLORTERM's value (empty when unset).
+TerminalColours TerminalColoursFromColorterm(std::string_view colorterm);
+
+// True when the terminal can show the 80x25 screen. A smaller one gets the
+// notice below until it is resized.
+bool TerminalFitsScreen(const TerminalProperties& terminal);
+
+// A complete screen asking for a larger terminal: clears, writes a short
+// notice cut to the terminal's width, hides the cursor. The next Render of a
+// ScreenRenderer after it must be a full repaint (call Invalidate()).
+std::string RenderTooSmallNotice(const TerminalProperties& terminal);
+
+// Turns the display model into the bytes that bring the terminal up to date.
+// Pure: no I/O; the session writes the returned bytes to the terminal.
+//
+// It assumes autowrap is off (DECAWM) but never relies on it: every run of
+// cells starts with an absolute position (CSI row;col H), and so does the
+// cell after any glyph whose width terminals disagree on (see
+// Cp437WidthAgreed). No control byte appears outside the escape sequences it
+// makes.
+//
+// Screen placement: the 80-column screen sits at the top left; the rest of a
+// larger terminal is cleared with every full repaint. When the terminal has
+// fewer rows than the text mode (the 50-row mode in a 25- to 49-row
+// terminal) the bottom terminal row always shows the mode's last row, and the
+// rows above it show a window of the other rows. The window starts at the
+// top when the mode is entered and scrolls only as far as needed to keep the
+// cursor's row in it (the cursor's position counts whether it is shown or
+// not).
+//
+// Graphics mode is drawn as braille (2x4 dots per cell), scaled to fit 80x25
+// cells with the picture's aspect kept.
+class ScreenRenderer {
+ public:
+  explicit ScreenRenderer(const TerminalProperties& terminal);
+  ~ScreenRenderer();
+  ScreenRenderer(const ScreenRenderer&) = delete;
+  ScreenRenderer& operator=(const ScreenRenderer&) = delete;
+
+  // A new terminal size or capability; the next Render repaints everything.
+  void SetTerminal(const TerminalProperties& terminal);
+  const TerminalProperties& Terminal() const { return terminal_; }
+
+  // Forget what the terminal shows (it was cleared, handed to a child, showed
+  // the size notice); the next Render repaints everything.
+  void Invalidate();
+
+  // The bytes that make the terminal show the display: only what changed
+  // since the last call, or everything after Invalidate/SetTerminal and on
+  // the first call. Empty when nothing changed.
+  std::string Render(const Display& display);
+
+  // Everything: clear, palette (in palette mode), every cell, the cursor.
+  std::string Repaint(const Display& display);
+
+  // Bytes that hand the terminal back in its own state: default colours and
+  // attributes (SGR 0), the terminal's own palette (OSC 104) when this
+  // renderer changed it, default cursor shape, cursor shown. Send before a
+  // child runs and at the end; the renderer then forgets what the terminal
+  // shows.
+  std::string RestoreTerminal();
+
+  // The display's rows 1 to lastRow as plain lines for the normal screen
+  // (after leaving the alternate screen): each row's glyphs in their colours
+  // (direct colours, never the palette), trailing blanks dropped, each line
+  // ended by SGR 0 and CR LF. For handing over the screen at the end.
+  std::string RenderRowsAsLines(const Display& display, int lastRow) const;
+
+  // The first mode row the viewport shows at the top (1 when all fit).
+  int ViewportTop() const { return viewportTop_; }
+
+ private:
+  struct State;
+
+  TerminalProperties terminal_;
+  int viewportTop_ = 1;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace gk
