@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/display.h"
+
+namespace gk {
+
+// Virtual time: delays return at once and move it on. A delay ends early at
+// the moment a scripted key or an IPX packet arrives within it, as the
+// host's delays do.
+class VirtualClock : public Clock {
+ public:
+  void Delay(std::uint32_t milliseconds) override;
+  std::uint64_t Milliseconds() override { return now_; }
+
+  std::uint64_t Now() const { return now_; }
+  // Moves time on to `time` (never back), telling the listeners.
+  void AdvanceTo(std::uint64_t time);
+  // Past this virtual time the program fails the test (a loop that never
+  // ends); 0 = no limit.
+  void SetTimeLimit(std::uint64_t time) { limit_ = time; }
+  std::uint64_t TimeLimit() const { return limit_; }
+  bool PastLimit() const { return limit_ != 0 && now_ > limit_; }
+
+  // Sources of events that end a delay early: each gives its next time.
+  void AddWakeSource(std::function<std::optional<std::uint64_t>()> next);
+  // Called after every move of time (the IPX peer is served there).
+  void AddListener(std::function<void(std::uint64_t now)> listener);
+
+ private:
+  void CheckLimit();
+  std::uint64_t now_ = 0;
+  std::uint64_t limit_ = 0;
+  std::vector<std::function<std::optional<std::uint64_t>()>> wakeSources_;
+  std::vector<std::function<void(std::uint64_t)>> listeners_;
+};
+
+// The 70 Hz frame clock: each wait moves time on by one frame and keeps a
+// snapshot of the DAC as the frame would show it.
+class VirtualRetrace : public Retrace {
+ public:
+  VirtualRetrace(VirtualClock& clock, const Dac& dac);
+  void WaitVerticalRetrace() override;
+
+  struct Frame {
+    std::uint64_t time = 0;  // virtual ms at the retrace
+    std::uint64_t dacWrites = 0;
+    std::array<std::uint8_t, 768> dac{};  // DAC content when the retrace began
+  };
+  std::uint64_t waits = 0;
+  std::vector<Frame> frames;
+
+ private:
+  VirtualClock& clock_;
+  const Dac& dac_;
+  double exact_ = 0;  // frames of 1000/70 ms, kept without rounding drift
+};
+
+}  // namespace gk

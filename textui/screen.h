@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace gk {
+
+// The screen primitives. Characters are written at the cursor through the
+// console; their colours are then painted straight into the text screen, so
+// the attribute painting, not the console colour, decides what shows.
+// Coordinates are 1-based; texts are code page 437 bytes.
+
+// Box-drawing characters of code page 437.
+namespace box {
+inline constexpr char kHorizontal = '\xC4';
+inline constexpr char kVertical = '\xB3';
+inline constexpr char kTopLeft = '\xDA';
+inline constexpr char kTopRight = '\xBF';
+inline constexpr char kBottomLeft = '\xC0';
+inline constexpr char kBottomRight = '\xD9';
+inline constexpr char kDoubleHorizontal = '\xCD';
+inline constexpr char kDoubleVertical = '\xBA';
+inline constexpr char kDoubleTopLeft = '\xC9';
+inline constexpr char kDoubleTopRight = '\xBB';
+inline constexpr char kDoubleBottomLeft = '\xC8';
+inline constexpr char kDoubleBottomRight = '\xBC';
+}  // namespace box
+
+// Paints `count` cells from (column, row) on, at least one; a run continues
+// on the next row, column 0 is the last cell of the previous row, and cells
+// outside the screen are not written.
+void SetCellAttributes(Platform& platform, int column, int row, int count, std::uint8_t attribute);
+
+// toColumn - fromColumn - 1 horizontal characters from (fromColumn, row).
+void DrawHorizontalLine(Platform& platform, int fromColumn, int toColumn, int row,
+                        std::uint8_t attribute);
+// Vertical characters in rows fromRow + 1 to toRow - 1.
+void DrawVerticalLine(Platform& platform, int column, int fromRow, int toRow,
+                      std::uint8_t attribute);
+// Boxes with corners at (left, top) and (right, bottom); the whole rectangle
+// takes the attribute, the inside keeps its characters.
+void DrawSingleFrame(Platform& platform, int left, int top, int right, int bottom,
+                     std::uint8_t attribute);
+void DrawDoubleFrame(Platform& platform, int left, int top, int right, int bottom,
+                     std::uint8_t attribute);
+
+// The text (cut to 80) at (column, row), painted on exactly its cells.
+void WriteAt(Platform& platform, std::string_view text, int column, int row,
+             std::uint8_t attribute);
+// As WriteAt, painting one cell more on either side.
+void WritePadded(Platform& platform, std::string_view text, int column, int row,
+                 std::uint8_t attribute);
+// Blanks the row (never its 80th cell), centres the text, paints all 80
+// cells and hides the cursor.
+void WriteTitleBar(Platform& platform, int row, std::uint8_t attribute, std::string_view text);
+// "( )" at (column, row) and the label (cut to 20) at column + 4, on a bar.
+void DrawCheckBox(Platform& platform, int column, int row, std::uint8_t attribute,
+                  std::string_view label);
+// The first character of the text at (column, row), that cell painted,
+// cursor hidden. An empty text writes nothing but still paints.
+void PutChar(Platform& platform, int column, int row, std::uint8_t attribute,
+             std::string_view text);
+// Hides the cursor, moves it to (column, row) and paints that cell.
+void MarkHotkey(Platform& platform, int column, int row, std::uint8_t attribute);
+// Underline cursor on, or hidden.
+void ShowCursor(Platform& platform, bool visible);
+
+// Speaker on at the frequency, wait the duration, speaker off.
+void PlayTone(Platform& platform, std::uint16_t frequencyHz, std::uint32_t durationMs);
+// A refusal or an error: 90 Hz for 80 ms.
+void ErrorBuzz(Platform& platform);
+// An option switched on or off: 100 Hz for 10 ms.
+void ToggleClick(Platform& platform);
+
+}  // namespace gk
