@@ -72,7 +72,7 @@ class ScreenRenderer {
 
   // A new terminal size or capability; the next Render repaints everything.
   void SetTerminal(const TerminalProperties& terminal);
-  const TerminalProperties& Terminal() const { return terminal_; }
+  const TerminalProperties& Terminal() const;
 
   // Forget what the terminal shows (it was cleared, handed to a child, showed
   // the size notice); the next Render repaints everything.
@@ -80,7 +80,9 @@ class ScreenRenderer {
 
   // The bytes that make the terminal show the display: only what changed
   // since the last call, or everything after Invalidate/SetTerminal and on
-  // the first call. Empty when nothing changed.
+  // the first call. Empty when nothing changed. The renderer keeps track of
+  // the terminal's colours and cursor between calls, so anything else
+  // written to the terminal in between must be followed by Invalidate().
   std::string Render(const Display& display);
 
   // Everything: clear, palette (in palette mode), every cell, the cursor.
@@ -100,13 +102,10 @@ class ScreenRenderer {
   std::string RenderRowsAsLines(const Display& display, int lastRow) const;
 
   // The first mode row the viewport shows at the top (1 when all fit).
-  int ViewportTop() const { return viewportTop_; }
+  int ViewportTop() const;
 
  private:
   struct State;
-
-  TerminalProperties terminal_;
-  int viewportTop_ = 1;
   std::unique_ptr<State> state_;
 };
 

@@ -1,0 +1,307 @@
+#include "platform/host/terminal/screen_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/host/terminal/cp437.h"
+#include "platform/host/terminal/screen_renderer_braille.h"
+#include "platform/host/terminal/screen_renderer_cells.h"
+#include "platform/host/terminal/screen_renderer_sequences.h"
+#include "platform/host/terminal/screen_renderer_text.h"
+#include "platform/host/terminal/screen_renderer_viewport.h"
+
+namespace gk {
+namespace {
+
+// The picture of the graphics mode fills at most the 80x25 cells of the
+// text screen.
+constexpr int kPictureRows = 25;
+
+// A cell as the terminal was told to show it.
+struct PaintedCell {
+  char32_t glyph = U' ';
+  GraphicRendition rendition;
+  bool widthAgreed = true;
+  bool operator==(const PaintedCell& other) const {
+    return glyph == other.glyph && rendition == other.rendition;
+  }
+};
+
+int ModeRows(const Display& display) {
+  return std::clamp(display.text.rows, 1, kMaxScreenRows);
+}
+
+std::array<Rgb, 16> TextColours(const Dac& dac) {
+  std::array<Rgb, 16> colours{};
+  for (int colour = 0; colour < 16; ++colour) {
+    colours[static_cast<std::size_t>(colour)] = TextColour(dac, colour);
+  }
+  return colours;
+}
+
+PaintedCell Paint(const ScreenCell& cell, const TextColourValues& values) {
+  const auto value = [&values](std::uint8_t colour) {
+    return colour == kTerminalDefaultColour ? kDefaultColourValue : values[colour & 15];
+  };
+  return {
+      cell.glyph, {value(cell.foreground), value(cell.background), cell.blink}, cell.widthAgreed};
+}
+
+ScreenCell TextCellAt(const Display& display, int column, int row) {
+  const auto offset = static_cast<std::size_t>(((row - 1) * kScreenColumns + (column - 1)) * 2);
+  return TextModeCell(display, display.text.bytes[offset], display.text.bytes[offset + 1]);
+}
+
+}  // namespace
+
+struct ScreenRenderer::State {
+  TerminalProperties terminal;
+  int viewportTop = 1;
+  // The area the renderer draws: at most 80 columns and 50 rows.
+  int columns = 0;
+  int rows = 0;
+  // What the terminal shows there, when known.
+  bool known = false;
+  std::vector<PaintedCell> shown;
+  GraphicRendition rendition;
+  std::optional<std::array<Rgb, 16>> palette;
+  bool paletteChanged = false;
+  std::optional<bool> cursorShown;
+  std::optional<std::pair<int, int>> cursorAt;  // row, column
+  // The mode of the last render, to notice mode changes.
+  std::optional<VideoMode> mode;
+  int modeRows = 0;
+  // The braille picture, kept while the framebuffer does not change.
+  std::vector<ScreenCell> picture;
+  std::optional<std::uint64_t> pictureChanges;
+
+  ColourEncoding Encoding() const;
+  void StartRepaint(std::string& out);
+  void FollowMode(const Display& display);
+  void SendPalette(const std::array<Rgb, 16>& colours, std::string& out);
+  std::vector<ScreenCell> WantedCells(const Display& display);
+  void SendCells(const std::vector<ScreenCell>& cells, const TextColourValues& values,
+                 std::string& out);
+  void SendCursor(const Display& display, std::string& out);
+};
+
+TerminalColours TerminalColoursFromColorterm(std::string_view colorterm) {
+  return colorterm == "truecolor" || colorterm == "24bit" ? TerminalColours::TrueColour
+                                                          : TerminalColours::Colours256;
+}
+
+bool TerminalFitsScreen(const TerminalProperties& terminal) {
+  return terminal.columns >= kScreenColumns && terminal.rows >= 25;
+}
+
+ScreenRenderer::ScreenRenderer(const TerminalProperties& terminal)
+    : state_(std::make_unique<State>()) {
+  state_->terminal = terminal;
+}
+
+ScreenRenderer::~ScreenRenderer() = default;
+
+void ScreenRenderer::SetTerminal(const TerminalProperties& terminal) {
+  state_->terminal = terminal;
+  Invalidate();
+}
+
+void ScreenRenderer::Invalidate() {
+  state_->known = false;
+  state_->palette.reset();
+}
+
+std::string ScreenRenderer::Repaint(const Display& display) {
+  Invalidate();
+  return Render(display);
+}
+
+std::string ScreenRenderer::RestoreTerminal() {
+  std::string out{kResetRendition};
+  if (state_->paletteChanged) out.append(kResetPalette);
+  out.append(kShowCursor);
+  state_->paletteChanged = false;
+  Invalidate();
+  return out;
+}
+
+ColourEncoding ScreenRenderer::State::Encoding() const {
+  if (terminal.paletteChanges) return ColourEncoding::Palette;
+  return terminal.colours == TerminalColours::TrueColour ? ColourEncoding::TrueColour
+                                                         : ColourEncoding::Colours256;
+}
+
+void ScreenRenderer::State::StartRepaint(std::string& out) {
+  State& state = *this;
+  state.columns = std::clamp(terminal.columns, 0, kScreenColumns);
+  state.rows = std::clamp(terminal.rows, 0, kMaxScreenRows);
+  state.shown.assign(static_cast<std::size_t>(state.columns * state.rows), PaintedCell{});
+  state.rendition = GraphicRendition{};
+  state.palette.reset();
+  state.cursorShown.reset();
+  state.cursorAt.reset();
+  out.append(kResetRendition);
+  out.append(kClearScreen);
+  state.known = true;
+}
+
+void ScreenRenderer::State::FollowMode(const Display& display) {
+  State& state = *this;
+  const bool leavesGraphics =
+      state.mode == VideoMode::Graphics640x480 && display.mode != VideoMode::Graphics640x480;
+  if (state.mode != display.mode || state.modeRows != ModeRows(display)) viewportTop = 1;
+  if (leavesGraphics) state.known = false;
+  state.mode = display.mode;
+  state.modeRows = ModeRows(display);
+  const Viewport viewport{ModeRows(display), terminal.rows, viewportTop};
+  viewportTop = FollowCursor(viewport, display.cursor.row);
+}
+
+void ScreenRenderer::State::SendPalette(const std::array<Rgb, 16>& colours, std::string& out) {
+  State& state = *this;
+  bool first = true;
+  for (int colour = 0; colour < 16; ++colour) {
+    const Rgb rgb = colours[static_cast<std::size_t>(colour)];
+    if (state.palette && (*state.palette)[static_cast<std::size_t>(colour)] == rgb) continue;
+    AppendPaletteEntry(out, AnsiIndexOfTextColour(colour), rgb, first);
+    first = false;
+  }
+  if (first) return;
+  AppendPaletteEnd(out);
+  state.palette = colours;
+  state.paletteChanged = true;
+}
+
+std::vector<ScreenCell> ScreenRenderer::State::WantedCells(const Display& display) {
+  State& state = *this;
+  std::vector<ScreenCell> cells(static_cast<std::size_t>(state.columns * state.rows));
+  if (display.mode == VideoMode::Graphics640x480) {
+    const int pictureRows = std::min(state.rows, kPictureRows);
+    const std::uint64_t changes = display.framebuffer.changes + display.framebuffer.clears;
+    if (state.pictureChanges != changes || state.picture.size() != cells.size()) {
+      state.picture = cells;
+      std::fill_n(state.picture.begin(), state.columns * pictureRows, ScreenCell{U' ', 7, 0});
+      const int cellWidth = terminal.columns > 0 ? terminal.pixelWidth / terminal.columns : 0;
+      const int cellHeight = terminal.rows > 0 ? terminal.pixelHeight / terminal.rows : 0;
+      PaintBraille(display.framebuffer,
+                   FitBraille(state.columns, pictureRows, cellWidth, cellHeight), state.columns,
+                   state.picture);
+      state.pictureChanges = changes;
+    }
+    return state.picture;
+  }
+  state.pictureChanges.reset();
+  const Viewport viewport{ModeRows(display), terminal.rows, viewportTop};
+  for (int row = 1; row <= state.rows; ++row) {
+    const int modeRow = viewport.ModeRowAt(row);
+    if (modeRow == 0) continue;
+    for (int column = 1; column <= state.columns; ++column) {
+      cells[static_cast<std::size_t>((row - 1) * state.columns + column - 1)] =
+          TextCellAt(display, column, modeRow);
+    }
+  }
+  return cells;
+}
+
+void ScreenRenderer::State::SendCells(const std::vector<ScreenCell>& cells,
+                                      const TextColourValues& values, std::string& out) {
+  State& state = *this;
+  const ColourEncoding encoding = Encoding();
+  std::optional<std::pair<int, int>> next;  // where the terminal's cursor is after the last glyph
+  bool repositionNext = false;
+  for (int row = 0; row < state.rows; ++row) {
+    for (int column = 0; column < state.columns; ++column) {
+      const auto index = static_cast<std::size_t>(row * state.columns + column);
+      const PaintedCell cell = Paint(cells[index], values);
+      if (cell == state.shown[index]) continue;
+      if (next != std::pair{row, column}) {
+        AppendCursorPosition(out, row + 1, column + 1);
+      } else if (repositionNext) {
+        AppendCursorColumn(out, column + 1);
+      }
+      AppendRenditionChange(out, state.rendition, cell.rendition, encoding);
+      AppendUtf8(cell.glyph, out);
+      state.shown[index] = cell;
+      next = std::pair{row, column + 1};
+      repositionNext = !cell.widthAgreed;
+      state.cursorAt.reset();
+    }
+  }
+}
+
+void ScreenRenderer::State::SendCursor(const Display& display, std::string& out) {
+  State& state = *this;
+  const Viewport viewport{ModeRows(display), terminal.rows, viewportTop};
+  const int row = viewport.TerminalRowOf(display.cursor.row);
+  const int column = display.cursor.column;
+  const bool show = display.mode != VideoMode::Graphics640x480 && display.cursor.Visible() &&
+                    row >= 1 && row <= state.rows && column >= 1 && column <= state.columns;
+  if (show) {
+    if (state.cursorAt != std::pair{row, column}) {
+      AppendCursorPosition(out, row, column);
+      state.cursorAt = std::pair{row, column};
+    }
+    if (state.cursorShown != true) out.append(kShowCursor);
+  } else if (state.cursorShown != false) {
+    out.append(kHideCursor);
+  }
+  state.cursorShown = show;
+}
+
+const TerminalProperties& ScreenRenderer::Terminal() const {
+  return state_->terminal;
+}
+
+int ScreenRenderer::ViewportTop() const {
+  return state_->viewportTop;
+}
+
+std::string ScreenRenderer::Render(const Display& display) {
+  State& state = *state_;
+  std::string out;
+  state.FollowMode(display);
+  if (!state.known) state.StartRepaint(out);
+  const std::array<Rgb, 16> colours = TextColours(display.dac);
+  const ColourEncoding encoding = state.Encoding();
+  if (encoding == ColourEncoding::Palette) state.SendPalette(colours, out);
+  state.SendCells(state.WantedCells(display), ColourValues(encoding, colours), out);
+  state.SendCursor(display, out);
+  return out;
+}
+
+std::string ScreenRenderer::RenderRowsAsLines(const Display& display, int lastRow) const {
+  const TerminalProperties& terminal = state_->terminal;
+  const ColourEncoding encoding = terminal.colours == TerminalColours::TrueColour
+                                      ? ColourEncoding::TrueColour
+                                      : ColourEncoding::Colours256;
+  const TextColourValues values = ColourValues(encoding, TextColours(display.dac));
+  const int rows = std::min(lastRow, ModeRows(display));
+  const int columns = std::clamp(terminal.columns, 1, kScreenColumns);
+  std::string out;
+  for (int row = 1; row <= rows; ++row) {
+    std::vector<ScreenCell> cells;
+    for (int column = 1; column <= columns; ++column) {
+      cells.push_back(TextCellAt(display, column, row));
+    }
+    while (!cells.empty() && cells.back().glyph == U' ' && cells.back().background == 0) {
+      cells.pop_back();
+    }
+    GraphicRendition rendition;
+    bool repositionNext = false;
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+      const PaintedCell cell = Paint(cells[column], values);
+      if (repositionNext) AppendCursorColumn(out, static_cast<int>(column) + 1);
+      AppendRenditionChange(out, rendition, cell.rendition, encoding);
+      AppendUtf8(cell.glyph, out);
+      repositionNext = !cell.widthAgreed;
+    }
+    out.append(kResetRendition);
+    out.append("\r\n");
+  }
+  return out;
+}
+
+}  // namespace gk
