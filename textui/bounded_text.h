@@ -22,7 +22,7 @@ struct Text {
   std::array<char, N> chars{};
 
   Text() = default;
-  Text(std::string_view text) { Assign(text); }  // NOLINT: texts convert freely
+  Text(std::string_view text) { Assign(text); }    // NOLINT: texts convert freely
   Text(const std::string& text) { Assign(text); }  // NOLINT
   Text(const char* text) { Assign(text); }         // NOLINT
   Text& operator=(std::string_view text) {

@@ -12,8 +12,8 @@ bool SameText(std::string_view a, std::string_view b);
 std::string PadToWidth(std::string_view text, int width);
 // The shortest decimal text, minus sign first for negative numbers.
 std::string IntToText(std::int16_t n);
-// The value of a decimal text (an optional sign, then digits); 0 for a text
-// that is no number of the 16-bit range.
+// The value of a decimal text (digits, a minus sign first if negative); 0 for
+// a text that is no number of the 16-bit range.
 std::int16_t TextToInt(std::string_view text);
 // a-z turned into A-Z; every other character unchanged.
 std::string UpperCase(std::string_view text);

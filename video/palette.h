@@ -28,7 +28,7 @@ void BlackOutPalette(Platform& platform, std::uint8_t first, std::uint8_t last);
 
 // Fades the range from black up to the palette (FadeIn) or down to black
 // (FadeOut) in steps + 1 passes, one per retrace; afterStep, when given, is
-// called after each pass.
+// called after each pass. Steps must be at least 1 (0 fades in one step).
 void FadeIn(Platform& platform, const Palette& palette, std::uint8_t first, std::uint8_t last,
             std::uint8_t steps, const std::function<void()>& afterStep = {});
 void FadeOut(Platform& platform, const Palette& palette, std::uint8_t first, std::uint8_t last,

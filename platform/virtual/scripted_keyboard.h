@@ -4,22 +4,15 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "platform/keyboard.h"
+#include "platform/virtual/script_failure.h"
 
 namespace gk {
 
 class VirtualClock;
-
-// Thrown when the program waits for a key the script does not hold, or
-// polls past the test's time limit: the test has already failed, and the
-// exception unwinds out of the program.
-struct ScriptExhausted : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 // The keyboard of the tests: a queue of DOS keys, checks that run when the
 // program reaches them, and pauses that hold back the keys behind them.
@@ -45,6 +38,8 @@ class ScriptedKeyboard : public Keyboard {
   std::size_t Remaining() const { return steps_.size(); }
   // Key polls with no virtual time passing that count as a busy loop.
   void SetBusyPollLimit(std::uint64_t polls) { busyPollLimit_ = polls; }
+  // What a failure message shows of the machine (the screen).
+  std::function<std::string()> describe;
 
  private:
   struct Step {
@@ -57,7 +52,7 @@ class ScriptedKeyboard : public Keyboard {
   // Runs the checks at the front and starts or ends pauses; true when a key
   // is at the front and ready.
   bool Advance();
-  [[noreturn]] void Fail(const std::string& why);
+  std::string Machine() const;
 
   VirtualClock& clock_;
   std::deque<Step> steps_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
@@ -32,17 +33,19 @@ class VirtualClock : public Clock {
   void AddWakeSource(std::function<std::optional<std::uint64_t>()> next);
   // Called after every move of time (the IPX peer is served there).
   void AddListener(std::function<void(std::uint64_t now)> listener);
+  // What a failure message shows of the machine (the screen).
+  std::function<std::string()> describe;
 
  private:
-  void CheckLimit();
   std::uint64_t now_ = 0;
   std::uint64_t limit_ = 0;
   std::vector<std::function<std::optional<std::uint64_t>()>> wakeSources_;
   std::vector<std::function<void(std::uint64_t)>> listeners_;
 };
 
-// The 70 Hz frame clock: each wait moves time on by one frame and keeps a
-// snapshot of the DAC as the frame would show it.
+// The 70 Hz frame clock: each wait moves time on to the next frame boundary
+// (k * 1000 / 70 ms, rounded up) and keeps a snapshot of the DAC as that
+// frame shows it.
 class VirtualRetrace : public Retrace {
  public:
   VirtualRetrace(VirtualClock& clock, const Dac& dac);
@@ -59,7 +62,6 @@ class VirtualRetrace : public Retrace {
  private:
   VirtualClock& clock_;
   const Dac& dac_;
-  double exact_ = 0;  // frames of 1000/70 ms, kept without rounding drift
 };
 
 }  // namespace gk

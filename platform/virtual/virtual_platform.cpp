@@ -1,0 +1,67 @@
+#include "platform/virtual/virtual_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/host/dosfs/host_dos_files.h"
+
+namespace gk {
+
+namespace {
+
+bool IsDriveC(const VirtualDrive& drive) {
+  return drive.letter == 'C' || drive.letter == 'c';
+}
+
+}  // namespace
+
+VirtualPlatform::Drives::Drives(std::vector<VirtualDrive> drives) {
+  const auto c = std::find_if(drives.begin(), drives.end(), IsDriveC);
+  if (c == drives.end()) {
+    temporary = std::make_unique<TemporaryDirectory>();
+    drives.push_back(VirtualDrive{'C', temporary->Path()});
+    driveC = temporary->Path();
+  } else {
+    driveC = c->hostDirectory;
+  }
+  std::vector<DriveMount> mounts;
+  for (const VirtualDrive& drive : drives) mounts.push_back({drive.letter, drive.hostDirectory});
+  files = std::make_unique<HostDosFiles>(std::move(mounts));
+}
+
+VirtualPlatform::VirtualPlatform() : VirtualPlatform(std::vector<VirtualDrive>{}) {}
+
+VirtualPlatform::VirtualPlatform(std::vector<VirtualDrive> drives)
+    : drives_(std::move(drives)), platform_{display,        console, video,    graphics,
+                                            *drives_.files, process, keyboard, clock,
+                                            retrace,        speaker, vesa,     ipx} {
+  video.SetMode(VideoMode::Text80x25);
+  clock.AddWakeSource([this] { return keyboard.NextArrival(); });
+  clock.AddWakeSource([this] { return ipx.NextCompletion(); });
+  clock.AddListener([this](std::uint64_t now) { ipx.Service(now); });
+  keyboard.describe = [this] { return Dump(); };
+  clock.describe = [this] { return Dump(); };
+}
+
+VirtualPlatform::~VirtualPlatform() {
+  EXPECT_EQ(display.framebuffer.plotsOutside, 0u)
+      << "The program plotted outside the 640x480 picture.";
+}
+
+std::filesystem::path VirtualPlatform::HostPath(const std::string& relative) const {
+  std::string path = relative;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return drives_.driveC / path;
+}
+
+std::optional<int> VirtualPlatform::Run(const std::function<void(Platform&)>& program) {
+  try {
+    program(platform_);
+  } catch (const ProgramEnded& ended) {
+    return ended.code;
+  }
+  return std::nullopt;
+}
+
+}  // namespace gk

@@ -1,0 +1,85 @@
+#include "textui/line_input.h"
+
+#include <algorithm>
+
+#include "textui/keys.h"
+
+namespace gk {
+
+namespace {
+
+constexpr int kLongestLine = 80;
+constexpr std::uint8_t kFirstPrintable = 32;
+
+// The line being typed. Characters removed again stay in `typed` behind the
+// line's end, so that they can be entered anew until other typing
+// overwrites them.
+struct LineEditor {
+  Console& console;
+  int maxLength;
+  std::string typed;
+  int length = 0;
+
+  void Append(char c) {
+    if (length == maxLength) return;
+    if (length < static_cast<int>(typed.size())) {
+      typed[static_cast<std::size_t>(length)] = c;
+    } else {
+      typed.push_back(c);
+    }
+    ++length;
+    console.WriteChar(static_cast<std::uint8_t>(c));
+  }
+  void RemoveLast() {
+    if (length == 0) return;
+    --length;
+    console.Write("\b \b");
+  }
+  bool CanRecall() const { return length < static_cast<int>(typed.size()); }
+  void RecallNext() {
+    if (CanRecall()) Append(typed[static_cast<std::size_t>(length)]);
+  }
+  std::string Line() const { return typed.substr(0, static_cast<std::size_t>(length)); }
+};
+
+}  // namespace
+
+void ReadLine(Platform& platform, std::string& text, int maxLength) {
+  Console& console = platform.console;
+  const int column = console.WhereX();
+  const int row = console.WhereY();
+  LineEditor editor{console, std::clamp(maxLength, 1, kLongestLine), {}};
+  for (;;) {
+    const std::uint8_t code = platform.keyboard.ReadKey();
+    if (code == key::kEnter) break;
+    switch (code) {
+      case key::kExtended:
+        platform.keyboard.ReadKey();  // the scan code: no editing function
+        break;
+      case key::kBackspace:
+      case key::kCtrlS:
+        editor.RemoveLast();
+        break;
+      case key::kEsc:
+      case key::kCtrlA:
+        while (editor.length > 0) editor.RemoveLast();
+        break;
+      case key::kCtrlD:
+        editor.RecallNext();
+        break;
+      case key::kCtrlF:
+        while (editor.CanRecall()) editor.RecallNext();
+        break;
+      default:
+        if (code >= kFirstPrintable) editor.Append(static_cast<char>(code));
+        break;
+    }
+  }
+  console.WriteLine();
+  text = editor.Line();
+  // On the bottom row the line feed scrolled the line up by one.
+  const int lineRow = row == console.Rows() ? row - 1 : row;
+  console.GotoXY(column + editor.length, lineRow);
+}
+
+}  // namespace gk
