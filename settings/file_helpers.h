@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace gk {
+
+// The small file helpers every part of the Mapper uses. File names are cut
+// to 79 characters, directory names to 67.
+
+// True for an existing file; false for a directory, a volume label, an
+// empty path or a missing file.
+bool FileExists(Platform& platform, std::string_view path);
+// True when the file can be opened for reading and writing (it is closed
+// again at once); false for a read-only or missing file.
+bool FileOpenable(Platform& platform, std::string_view path);
+// True when the path can be made the current directory, which it then
+// stays (with its drive). A bare drive only selects the drive; an empty
+// path changes nothing and counts as existing.
+bool DirectoryExists(Platform& platform, std::string_view path);
+// Copies the source's bytes into the target, created or truncated. Every
+// failure is fatal, a short write (a full disk) included.
+void CopyFile(Platform& platform, std::string_view source, std::string_view target);
+// Deletes the file when it exists; a failing delete is fatal.
+void DeleteFileIfExists(Platform& platform, std::string_view path);
+
+// Ends the program with the error's report unless it is kDosOk.
+void CheckDos(Platform& platform, DosError error);
+// Writes the bytes whole, or ends the program: a short write is a full disk.
+void WriteAllOrFail(Platform& platform, DosHandle handle, const void* bytes, std::uint32_t count);
+
+}  // namespace gk

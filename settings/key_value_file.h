@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace gk {
+
+// Single lines of key = value text files that belong to other programs
+// (GORVASH.CFG, COMMIT.DAT) and of the descriptions file. A line contains a
+// key when the key occurs anywhere among its first 255 characters, case
+// significant; an empty key is in no line. File names are cut to 79.
+
+// The part of the last line containing the key behind the line's first
+// key-length characters, without trailing spaces; empty when the file does
+// not exist or no line contains the key. Failures on an existing file are
+// fatal.
+std::string ReadKeyValue(Platform& platform, std::string_view fileName, std::string_view key);
+
+// Replaces the first line containing the key by the new line (ended by
+// CR LF) and passes every other byte through unchanged, long lines, their
+// own line ends and anything behind a byte 1Ah included. The file is
+// rewritten through the temporary file NAME.666 beside it, which replaces it
+// (delete, then rename); a read-only file is made writable first. The file
+// must exist; every failure is fatal.
+void ReplaceKeyLine(Platform& platform, std::string_view fileName, std::string_view key,
+                    std::string_view newLine);
+
+// The temporary file of a rewrite: the same directory and name, ".666".
+std::string TemporaryFileName(std::string_view fileName);
+
+}  // namespace gk

@@ -1,0 +1,95 @@
+#include "settings/mapper_settings.h"
+
+#include <array>
+#include <cstring>
+
+#include "settings/current_directory.h"
+#include "settings/file_helpers.h"
+#include "settings/session_state.h"
+#include "textui/screen.h"
+
+namespace gk {
+
+namespace {
+// The record is written here first and then renamed to the settings file,
+// so that a failing write (a full disk) leaves the stored settings intact.
+constexpr const char* kNewSettingsFileName = "daverave.new";
+constexpr std::uint32_t kReportPauseMs = 600;
+
+template <std::size_t N>
+void ClampLength(Text<N>& text) {
+  text.length = static_cast<std::uint8_t>(text.Length());
+}
+
+// A damaged file may hold a length byte beyond its field's maximum: it is
+// clamped to the maximum on reading, so the record in memory always holds
+// valid texts and the next save writes valid ones.
+void ClampTextLengths(MapperSettingsRecord& record) {
+  ClampLength(record.GameDirectory);
+  ClampLength(record.MapDirectory);
+  ClampLength(record.MapRootDirectory);
+  ClampLength(record.UsermapPath);
+  ClampLength(record.SocketNumber);
+  ClampLength(record.NumPlayers);
+  ClampLength(record.PlayerName);
+  ClampLength(record.GameType);
+  ClampLength(record.Skill);
+  ClampLength(record.Episode);
+  ClampLength(record.Level);
+  ClampLength(record.UsermapName);
+  ClampLength(record.ExternalProgram);
+  ClampLength(record.ExternalProgramName);
+}
+
+// Reads the file's first record whole; false when opening, reading a whole
+// record or closing fails.
+bool ReadSettingsRecord(Platform& platform, std::array<std::uint8_t, kMapperSettingsSize>& bytes) {
+  DosHandle handle = 0;
+  if (platform.files.Open(kSettingsFileName, OpenAccess::Read, handle) != kDosOk) return false;
+  std::uint32_t got = 0;
+  const DosError read = platform.files.Read(handle, bytes.data(), kMapperSettingsSize, got);
+  const DosError closed = platform.files.Close(handle);
+  return read == kDosOk && got == kMapperSettingsSize && closed == kDosOk;
+}
+
+void ReportDamagedSettingsFile(Platform& platform) {
+  Console& console = platform.console;
+  console.SetForeground(12);
+  console.Write("\n\n\r  Problem reading DAVERAVE.INI !");
+  console.WriteLine();
+  console.SetForeground(15);
+  console.Write("\n\r    Deleting DAVERAVE.INI -> ");
+  platform.clock.Delay(kReportPauseMs);
+  CheckDos(platform, platform.files.Delete(kSettingsFileName));
+  console.WriteLine("done !");
+  platform.clock.Delay(kReportPauseMs);
+  ShowCursor(platform, false);
+  console.Write("\n\r");
+  console.WriteLine("Press any key to continue");
+  platform.keyboard.ReadKey();
+}
+}  // namespace
+
+void LoadMapperSettings(Platform& platform) {
+  EnterDirectory(platform, MapperDirectory);
+  std::array<std::uint8_t, kMapperSettingsSize> bytes{};
+  if (!ReadSettingsRecord(platform, bytes)) {
+    ReportDamagedSettingsFile(platform);
+    return;
+  }
+  std::memcpy(&MapperSettings, bytes.data(), kMapperSettingsSize);
+  ClampTextLengths(MapperSettings);
+}
+
+void SaveMapperSettings(Platform& platform) {
+  platform.console.GotoXY(3, 9);
+  EnterDirectory(platform, MapperDirectory);
+  DosHandle handle = 0;
+  CheckDos(platform, platform.files.Create(kNewSettingsFileName, 0, handle));
+  WriteAllOrFail(platform, handle, &MapperSettings, kMapperSettingsSize);
+  CheckDos(platform, platform.files.Close(handle));
+  DeleteFileIfExists(platform, kSettingsFileName);
+  CheckDos(platform, platform.files.Rename(kNewSettingsFileName, kSettingsFileName));
+}
+
+}  // namespace gk

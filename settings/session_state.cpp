@@ -1,0 +1,15 @@
+#include "settings/session_state.h"
+
+#include "settings/mapper_settings.h"
+
+namespace gk {
+
+void ResetMapperState() {
+  MapperSettings = MapperSettingsRecord{};
+  MapperDirectory = Text<67>{};
+  BrowseDirectory = Text<67>{};
+  FadeInPending = false;
+  WarpTitle = Text<20>{};
+}
+
+}  // namespace gk

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "textui/bounded_text.h"
+
+namespace gk {
+
+// The state of the run besides the settings record. It lives for the whole
+// process and survives every restart of the main loop.
+
+// The directory of the Mapper's own executable, without a trailing
+// backslash; DAVERAVE.INI and DAVERAVE.DSC live there.
+inline Text<67> MapperDirectory;
+// The current map directory with exactly one trailing backslash, as the
+// usermap browser shows it.
+inline Text<67> BrowseDirectory;
+// The next drawing of the main screen fades in from black.
+inline bool FadeInPending = false;
+// The title of the chosen stock level, or "none"; memory only.
+inline Text<20> WarpTitle;
+
+// Puts the settings record and this state back as a fresh process has them
+// (for tests, which run many Mappers in one process).
+void ResetMapperState();
+
+}  // namespace gk
