@@ -28,11 +28,12 @@ constexpr std::u32string_view kGlyphs =
 static_assert(kGlyphs.size() == 256);
 
 // 'x' marks the glyphs whose width terminals disagree on: East Asian
-// ambiguous ones (one cell or two, by the terminal's setting) and emoji
-// candidates (some terminals draw them two cells wide).
+// ambiguous ones (one cell or two, by the terminal's setting), emoji
+// candidates, and all arrows and geometric shapes (some fonts and terminals
+// draw them two cells wide).
 constexpr std::string_view kWidthDisputed =
-    ".xxxxxxx.x.xxxxx"
-    "..xxxx..xxxxxxxx"
+    ".xxxxxxxxxxxxxxx"
+    "xxxxxxxxxxxxxxxx"
     "................"
     "................"
     "................"

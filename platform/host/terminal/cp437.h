@@ -23,8 +23,9 @@ std::string_view Cp437ToUtf8(std::uint8_t code);
 int UnicodeToCp437(char32_t character);
 
 // True when terminals agree that the glyph of this code is one cell wide
-// (ASCII, and glyphs that are neither East Asian ambiguous nor emoji
-// candidates). After any other glyph the renderer positions the cursor
+// (ASCII, and glyphs that are neither East Asian ambiguous, nor emoji
+// candidates, nor arrows or geometric shapes: letters like Ç, ░ and ⌂).
+// After any other glyph (☺ ► é ─ ...) the renderer positions the cursor
 // absolutely before it writes the next cell.
 bool Cp437WidthAgreed(std::uint8_t code);
 
