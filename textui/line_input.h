@@ -28,7 +28,7 @@ template <std::size_t N>
 void ReadLine(Platform& platform, Text<N>& text, int maxLength) {
   std::string line;
   ReadLine(platform, line, maxLength);
-  text = line;
+  text.Assign(line);
 }
 
 template <std::size_t N>
@@ -36,7 +36,7 @@ void InputField(Platform& platform, int column, int row, std::uint8_t attribute,
                 int maxLength) {
   std::string line;
   InputField(platform, column, row, attribute, line, maxLength);
-  text = line;
+  text.Assign(line);
 }
 
 // Drops every key waiting, so that earlier presses answer nothing.
