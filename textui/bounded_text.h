@@ -25,10 +25,13 @@ struct Text {
   Text(std::string_view text) { Assign(text); }    // NOLINT: texts convert freely
   Text(const std::string& text) { Assign(text); }  // NOLINT
   Text(const char* text) { Assign(text); }         // NOLINT
+  // Assignment writes the length and the new characters only.
   Text& operator=(std::string_view text) {
     Assign(text);
     return *this;
   }
+  Text& operator=(const std::string& text) { return *this = std::string_view(text); }
+  Text& operator=(const char* text) { return *this = std::string_view(text); }
 
   void Assign(std::string_view text) {
     length = static_cast<std::uint8_t>(std::min(text.size(), N));
