@@ -72,7 +72,7 @@ std::uint8_t VirtualVesaBios::ReadByte(std::uint16_t segment, std::uint16_t offs
   return 0;
 }
 
-std::vector<VirtualVesaBios::Mode> SmallVesaModeTable() {
+std::vector<VesaModeEntry> SmallVesaModeTable() {
   constexpr std::uint16_t kGraphics = 0x1B;
   constexpr std::uint16_t kText = 0x0F;
   return {

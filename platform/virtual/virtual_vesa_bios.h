@@ -9,17 +9,23 @@
 
 namespace gk {
 
-// A VESA BIOS that answers from a table the test sets up.
+struct VesaModeEntry {
+  std::uint16_t number = 0;
+  std::uint16_t width = 0;
+  std::uint16_t height = 0;
+  std::uint8_t bitsPerPixel = 8;
+  std::uint16_t attributes = 0x1B;  // bit 4: graphics
+  std::uint16_t granularityKb = 64;
+};
+
+// A few modes of each kind: 8, 15, 16 bits, a 4-bit one and a text mode.
+std::vector<VesaModeEntry> SmallVesaModeTable();
+
+// A VESA BIOS that answers from a table the test sets up (by default the
+// small table above).
 class VirtualVesaBios : public VesaBios {
  public:
-  struct Mode {
-    std::uint16_t number = 0;
-    std::uint16_t width = 0;
-    std::uint16_t height = 0;
-    std::uint8_t bitsPerPixel = 8;
-    std::uint16_t attributes = 0x1B;  // bit 4: graphics
-    std::uint16_t granularityKb = 64;
-  };
+  using Mode = VesaModeEntry;
   bool present = true;  // false: 4F00h fails
   std::string signature = "VESA";
   std::uint16_t version = 0x0200;  // major in the high byte
@@ -35,8 +41,5 @@ class VirtualVesaBios : public VesaBios {
   static constexpr std::uint16_t kOemOffset = 0x0100;
   static constexpr std::uint16_t kModeListOffset = 0x0400;
 };
-
-// A few modes of each kind: 8, 15, 16 bits, a 4-bit one and a text mode.
-std::vector<VirtualVesaBios::Mode> SmallVesaModeTable();
 
 }  // namespace gk

@@ -121,7 +121,10 @@ TEST_P(BottomRow, EnterScrollsAndTheCursorStandsBehindTheTextOnTheRowAbove) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BottomRow,
-                         ::testing::Values(VideoMode::Text80x25, VideoMode::Text80x50));
+                         ::testing::Values(VideoMode::Text80x25, VideoMode::Text80x50),
+                         [](const auto& info) {
+                           return info.param == VideoMode::Text80x25 ? "Rows25" : "Rows50";
+                         });
 
 TEST_F(LineInputTest, InputFieldPaintsTheFieldAndOneCellMoreAndKeepsTheFirstCharacters) {
   WriteAt(p(), std::string(20, '.'), 30, 7, 0x07);

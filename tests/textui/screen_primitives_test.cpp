@@ -54,6 +54,10 @@ struct AttributeRun {
   std::vector<std::pair<int, int>> cells;
 };
 
+void PrintTo(const AttributeRun& run, std::ostream* out) {
+  *out << "(" << run.column << ", " << run.row << ", " << run.count << ")";
+}
+
 class SetCellAttributesTest : public ScreenTest,
                               public ::testing::WithParamInterface<AttributeRun> {};
 
