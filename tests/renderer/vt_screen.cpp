@@ -134,6 +134,11 @@ void VtScreen::Feed(std::string_view bytes) {
 }
 
 VtCell VtScreen::Cell(int column, int row) const {
+  int rows = 0, columns = 0;
+  vterm_get_size(vt_, &rows, &columns);
+  if (column < 1 || column > columns || row < 1 || row > rows) {
+    throw std::out_of_range("no cell " + std::to_string(column) + "," + std::to_string(row));
+  }
   VTermScreenCell cell;
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
   VtCell result;
