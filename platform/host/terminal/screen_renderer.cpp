@@ -83,6 +83,8 @@ struct ScreenRenderer::State {
   void FollowMode(const Display& display);
   void SendPalette(const std::array<Rgb, 16>& colours, std::string& out);
   std::vector<ScreenCell> WantedCells(const Display& display);
+  std::vector<ScreenCell> TextCells(const Display& display) const;
+  const std::vector<ScreenCell>& PictureCells(const Framebuffer& framebuffer);
   void SendCells(const std::vector<ScreenCell>& cells, const TextColourValues& values,
                  std::string& out);
   void SendCursor(const Display& display, std::string& out);
@@ -106,6 +108,7 @@ ScreenRenderer::~ScreenRenderer() = default;
 
 void ScreenRenderer::SetTerminal(const TerminalProperties& terminal) {
   state_->terminal = terminal;
+  state_->pictureChanges.reset();
   Invalidate();
 }
 
@@ -176,34 +179,41 @@ void ScreenRenderer::State::SendPalette(const std::array<Rgb, 16>& colours, std:
 }
 
 std::vector<ScreenCell> ScreenRenderer::State::WantedCells(const Display& display) {
-  State& state = *this;
-  std::vector<ScreenCell> cells(static_cast<std::size_t>(state.columns * state.rows));
-  if (display.mode == VideoMode::Graphics640x480) {
-    const int pictureRows = std::min(state.rows, kPictureRows);
-    const std::uint64_t changes = display.framebuffer.changes + display.framebuffer.clears;
-    if (state.pictureChanges != changes || state.picture.size() != cells.size()) {
-      state.picture = cells;
-      std::fill_n(state.picture.begin(), state.columns * pictureRows, ScreenCell{U' ', 7, 0});
-      const int cellWidth = terminal.columns > 0 ? terminal.pixelWidth / terminal.columns : 0;
-      const int cellHeight = terminal.rows > 0 ? terminal.pixelHeight / terminal.rows : 0;
-      PaintBraille(display.framebuffer,
-                   FitBraille(state.columns, pictureRows, cellWidth, cellHeight), state.columns,
-                   state.picture);
-      state.pictureChanges = changes;
-    }
-    return state.picture;
-  }
-  state.pictureChanges.reset();
+  if (display.mode == VideoMode::Graphics640x480) return PictureCells(display.framebuffer);
+  pictureChanges.reset();
+  return TextCells(display);
+}
+
+std::vector<ScreenCell> ScreenRenderer::State::TextCells(const Display& display) const {
+  std::vector<ScreenCell> cells(static_cast<std::size_t>(columns * rows));
   const Viewport viewport{ModeRows(display), terminal.rows, viewportTop};
-  for (int row = 1; row <= state.rows; ++row) {
+  for (int row = 1; row <= rows; ++row) {
     const int modeRow = viewport.ModeRowAt(row);
     if (modeRow == 0) continue;
-    for (int column = 1; column <= state.columns; ++column) {
-      cells[static_cast<std::size_t>((row - 1) * state.columns + column - 1)] =
+    for (int column = 1; column <= columns; ++column) {
+      cells[static_cast<std::size_t>((row - 1) * columns + column - 1)] =
           TextCellAt(display, column, modeRow);
     }
   }
   return cells;
+}
+
+// The picture as braille in the cells of the text screen, black around it.
+// Other picture protocols (sixel, kitty) replace this when the terminal has
+// one; the cells then stay blank under the image.
+const std::vector<ScreenCell>& ScreenRenderer::State::PictureCells(const Framebuffer& framebuffer) {
+  const std::uint64_t changes = framebuffer.changes + framebuffer.clears;
+  const auto size = static_cast<std::size_t>(columns * rows);
+  if (pictureChanges == changes && picture.size() == size) return picture;
+  const int pictureRows = std::min(rows, kPictureRows);
+  picture.assign(size, ScreenCell{});
+  std::fill_n(picture.begin(), columns * pictureRows, ScreenCell{U' ', 7, 0});
+  const int cellWidth = terminal.columns > 0 ? terminal.pixelWidth / terminal.columns : 0;
+  const int cellHeight = terminal.rows > 0 ? terminal.pixelHeight / terminal.rows : 0;
+  PaintBraille(framebuffer, FitBraille(columns, pictureRows, cellWidth, cellHeight), columns,
+               picture);
+  pictureChanges = changes;
+  return picture;
 }
 
 void ScreenRenderer::State::SendCells(const std::vector<ScreenCell>& cells,
