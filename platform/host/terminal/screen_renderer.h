@@ -47,10 +47,13 @@ std::string RenderTooSmallNotice(const TerminalProperties& terminal);
 // Pure: no I/O; the session writes the returned bytes to the terminal.
 //
 // It assumes autowrap is off (DECAWM) but never relies on it: every run of
-// cells starts with an absolute position (CSI row;col H), and so does the
-// cell after any glyph whose width terminals disagree on (see
-// Cp437WidthAgreed). No control byte appears outside the escape sequences it
-// makes.
+// cells starts with an absolute position (CSI row;col H), and the cell after
+// any glyph whose width terminals disagree on (see Cp437WidthAgreed; the dot
+// glyphs too) starts with an absolute column (CSI col G). No control byte
+// appears outside the escape sequences it makes. Colours: SGR 38;2/48;2 from
+// the DAC, or the nearest of 256 (38;5), or, with palette changes, SGR
+// 30-37/90-97 and 40-47 on palette entries it sets with OSC 4 (ST-ended);
+// the blink bit is SGR 5.
 //
 // Screen placement: the 80-column screen sits at the top left; the rest of a
 // larger terminal is cleared with every full repaint. When the terminal has
@@ -59,7 +62,8 @@ std::string RenderTooSmallNotice(const TerminalProperties& terminal);
 // rows above it show a window of the other rows. The window starts at the
 // top when the mode is entered and scrolls only as far as needed to keep the
 // cursor's row in it (the cursor's position counts whether it is shown or
-// not).
+// not: a screen that wants a part of it seen leaves the hidden cursor
+// there).
 //
 // Graphics mode is drawn as braille (2x4 dots per cell), scaled to fit 80x25
 // cells with the picture's aspect kept.
