@@ -72,6 +72,21 @@ TEST_F(Graphics, CellTakesTheMostFrequentLitColour) {
   EXPECT_EQ(screen_->Cell(67, 25).foreground, kVgaColours[9]);
 }
 
+TEST_F(Graphics, NewCellShapeRedrawsThePicture) {
+  Fill(0, 0, 640, 480, 5);
+  Show();
+  ASSERT_EQ(screen_->Cell(60, 10).glyph, U'\u28FF');
+  // Square cells: 67 dots across, so cell 34 has only its left dots.
+  terminal_.pixelWidth = 80 * 12;
+  terminal_.pixelHeight = 25 * 12;
+  renderer_.SetTerminal(terminal_);
+  Show();
+  EXPECT_EQ(screen_->Cell(33, 10).glyph, U'\u28FF');
+  EXPECT_EQ(screen_->Cell(34, 10).glyph, U'\u2847');
+  EXPECT_EQ(screen_->Cell(35, 10).glyph, U' ');
+  EXPECT_EQ(screen_->Cell(60, 10).glyph, U' ');
+}
+
 TEST_F(Graphics, PictureChangesAreDifferences) {
   Fill(100, 100, 200, 200, 15);
   Show();

@@ -126,6 +126,18 @@ TEST_F(TextScreen, InvalidateMakesTheNextRenderComplete) {
   ExpectSameAsFreshRender();
 }
 
+TEST_F(TextScreen, NewTerminalSizeRepaintsEverything) {
+  Write(1, 1, "before", 0x1E);
+  Show();
+  terminal_ = {.columns = 120, .rows = 40};
+  renderer_.SetTerminal(terminal_);
+  screen_ = std::make_unique<VtScreen>(terminal_.columns, terminal_.rows);
+  ScribbleOnTerminal();
+  Show();
+  ExpectSameAsFreshRender();
+  EXPECT_TRUE(screen_->Cell(120, 40).defaultBackground);
+}
+
 TEST_F(TextScreen, LastCellDoesNotScrollEvenWithAutowrapOn) {
   // The model terminal keeps autowrap on: writing the last cell and then
   // more cells must still not scroll.
