@@ -120,6 +120,11 @@ class RenderFixture : public ::testing::Test {
 }  // namespace gk::test
 
 namespace gk {
+inline void PrintTo(const TerminalProperties& t, std::ostream* os) {
+  *os << t.columns << "x" << t.rows << (t.paletteChanges ? " palette" : "")
+      << (t.colours == TerminalColours::TrueColour ? " truecolour" : " 256 colours");
+}
+
 inline void PrintTo(const Rgb& c, std::ostream* os) {
   *os << "rgb(" << int(c.red) << "," << int(c.green) << "," << int(c.blue) << ")";
 }

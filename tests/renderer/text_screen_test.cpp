@@ -201,7 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
     All, TerminalColourModes,
     ::testing::Values(TerminalProperties{.colours = TerminalColours::TrueColour},
                       TerminalProperties{.colours = TerminalColours::Colours256},
-                      TerminalProperties{.paletteChanges = true}));
+                      TerminalProperties{.paletteChanges = true}),
+    [](const ::testing::TestParamInfo<TerminalProperties>& info) {
+      if (info.param.paletteChanges) return std::string("Palette");
+      return std::string(info.param.colours == TerminalColours::TrueColour ? "TrueColour"
+                                                                           : "Colours256");
+    });
 
 }  // namespace
 }  // namespace gk::test
