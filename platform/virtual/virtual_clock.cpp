@@ -40,6 +40,7 @@ void VirtualRetrace::WaitVerticalRetrace() {
   clock_.AdvanceTo((nextFrame * 1000 + kFramesPerSecond - 1) / kFramesPerSecond);
   ++waits;
   frames.push_back(Frame{clock_.Now(), dac_.writes, dac_.entries});
+  while (frames.size() > frameCapacity) frames.pop_front();
 }
 
 }  // namespace gk

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,7 +25,7 @@ class VirtualClock : public Clock {
   // Moves time on to `time` (never back), telling the listeners.
   void AdvanceTo(std::uint64_t time);
   // Past this virtual time the program fails the test (a loop that never
-  // ends); 0 = no limit.
+  // ends, such as a poll for keys after the script ran out); 0 = no limit.
   void SetTimeLimit(std::uint64_t time) { limit_ = time; }
   std::uint64_t TimeLimit() const { return limit_; }
   bool PastLimit() const { return limit_ != 0 && now_ > limit_; }
@@ -38,14 +39,15 @@ class VirtualClock : public Clock {
 
  private:
   std::uint64_t now_ = 0;
-  std::uint64_t limit_ = 0;
+  std::uint64_t limit_ = 600'000;  // ten minutes
   std::vector<std::function<std::optional<std::uint64_t>()>> wakeSources_;
   std::vector<std::function<void(std::uint64_t)>> listeners_;
 };
 
 // The 70 Hz frame clock: each wait moves time on to the next frame boundary
 // (k * 1000 / 70 ms, rounded up) and keeps a snapshot of the DAC as that
-// frame shows it.
+// frame shows it. Only the latest frames are kept, so that a long banner
+// does not fill the memory.
 class VirtualRetrace : public Retrace {
  public:
   VirtualRetrace(VirtualClock& clock, const Dac& dac);
@@ -57,7 +59,8 @@ class VirtualRetrace : public Retrace {
     std::array<std::uint8_t, 768> dac{};  // DAC content when the retrace began
   };
   std::uint64_t waits = 0;
-  std::vector<Frame> frames;
+  std::deque<Frame> frames;
+  std::size_t frameCapacity = 4096;  // about a minute
 
  private:
   VirtualClock& clock_;

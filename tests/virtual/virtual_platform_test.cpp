@@ -81,6 +81,27 @@ TEST(VirtualPlatform, PollingPastTheTimeLimitFails) {
                           "limit of 1000 ms");
 }
 
+TEST(VirtualPlatform, APollLoopAfterTheScriptRanOutEndsAtTheDefaultLimit) {
+  VirtualPlatform vp;
+  Platform& p = vp.platform();
+  EXPECT_NONFATAL_FAILURE(EXPECT_THROW(
+                              {
+                                while (!p.keyboard.KeyPressed()) p.clock.Delay(10);
+                              },
+                              ScriptExhausted),
+                          "past the test's limit");
+}
+
+TEST(VirtualPlatform, RetraceKeepsOnlyTheLatestFrames) {
+  VirtualPlatform vp;
+  vp.retrace.frameCapacity = 3;
+  for (int i = 0; i < 5; ++i) vp.platform().retrace.WaitVerticalRetrace();
+  EXPECT_EQ(vp.retrace.waits, 5u);
+  ASSERT_EQ(vp.retrace.frames.size(), 3u);
+  EXPECT_EQ(vp.retrace.frames.back().time, vp.clock.Now());
+  EXPECT_EQ(vp.retrace.frames.front().time, 43u) << "the third frame";
+}
+
 TEST(VirtualPlatform, PollingWithoutTimePassingFailsAsABusyLoop) {
   VirtualPlatform vp;
   vp.keyboard.SetBusyPollLimit(1000);
