@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/devices/dosbox_configuration.h"
+
+namespace gk {
+
+// A DOS program to run in DOSBox and what DOSBox needs for it.
+struct DosBoxStart {
+  std::vector<std::string> dosboxCommand;  // the command and its own options
+  std::string launcherFile;                // host path of the DOS launcher
+  std::vector<DosBoxMount> mounts;         // the Mapper's drive table
+  std::optional<IpxTunnel> ipx;
+  std::string currentDirectory;  // DOS, with drive: "C:\GAMES\GK", "C:\"
+  std::string program;           // DOS path, with drive
+  std::string commandTail;       // as the program gets it, cut to 126 bytes
+};
+
+// One run of DOSBox for one DOS program. The launcher reads the program and
+// its tail from a file in a private temporary directory (mounted as a drive
+// of its own), so that the tail reaches the program byte for byte.
+class DosBoxLaunch {
+ public:
+  // Checks that DOSBox and the launcher exist and writes the files; on
+  // failure returns nothing and says why in `problem`.
+  static std::optional<DosBoxLaunch> Prepare(const DosBoxStart& start, std::string& problem);
+
+  DosBoxLaunch(DosBoxLaunch&& other) noexcept;
+  DosBoxLaunch& operator=(DosBoxLaunch&&) = delete;
+  ~DosBoxLaunch();  // removes the directory unless a failure keeps its log
+
+  // Runs DOSBox in the foreground and waits for it. Nothing when the
+  // program ran (or DOSBox was stopped by a signal); otherwise why not.
+  std::optional<std::string> Run(int terminalFd);
+
+ private:
+  DosBoxLaunch(std::string dosbox, std::vector<std::string> arguments,
+               std::filesystem::path directory);
+
+  std::string dosbox_;
+  std::vector<std::string> arguments_;
+  std::filesystem::path directory_;
+  bool keepDirectory_ = false;
+};
+
+}  // namespace gk

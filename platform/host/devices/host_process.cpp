@@ -1,0 +1,151 @@
+#include "platform/host/devices/host_process.h"
+
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/host/devices/blank_separated.h"
+#include "platform/host/devices/dosbox_launch.h"
+#include "platform/host/devices/foreground_child.h"
+#include "platform/host/devices/mapper_location.h"
+#include "platform/host/devices/program_kind.h"
+#include "platform/host/dosfs/short_names.h"
+
+namespace gk {
+namespace {
+
+std::string Setting(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+// The file-name part of a DOS path, upper case, as DOS shows it.
+std::string FileNamePart(std::string_view dosPath) {
+  const std::size_t cut = dosPath.find_last_of("\\/:");
+  return dosfs::UpperAscii(cut == std::string_view::npos ? dosPath : dosPath.substr(cut + 1));
+}
+
+std::string LauncherBesideExecutable() {
+  return (std::filesystem::path(ExecutableHostPath()).parent_path() / "gklaunch.com").string();
+}
+
+}  // namespace
+
+HostProcess::HostProcess(HostDosFiles& files, TerminalControl& terminal, Console& console, int argc,
+                         char** argv, std::string launcherFile)
+    : files_(files),
+      terminal_(terminal),
+      console_(console),
+      dosboxCommand_(SplitOnBlanks(Setting("GKMAPPER_DOSBOX", "dosbox"))),
+      ipx_(ParseIpxTunnel(Setting("GKMAPPER_IPX", ""))),
+      launcherFile_(launcherFile.empty() ? LauncherBesideExecutable() : std::move(launcherFile)) {
+  for (int i = 1; i < argc; ++i) parameters_.emplace_back(argv[i]);
+}
+
+std::string HostProcess::OwnPath() {
+  const std::string executable = ExecutableHostPath();
+  const std::string ownDos = files_.DosPathOf(executable);
+  const std::string mapper = MapperHostPath(executable);
+  if (mapper == executable) return ownDos;
+  std::string directory = files_.DosPathOf(std::filesystem::path(mapper).parent_path().string());
+  if (!directory.empty() && directory.back() == '\\') directory.pop_back();
+  return directory + "\\" + FileNamePart(ownDos);
+}
+
+std::vector<std::string> HostProcess::Parameters() {
+  return parameters_;
+}
+
+void HostProcess::DisableBreakCheck() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (int signal : {SIGINT, SIGQUIT, SIGTSTP}) sigaction(signal, &ignore, nullptr);
+}
+
+void HostProcess::Exit(int code) {
+  terminal_.Restore();
+  std::fflush(nullptr);
+  std::exit(code);
+}
+
+void HostProcess::Execute(std::string_view program, std::string_view commandTail) {
+  const auto failure = Run(program, commandTail);
+  if (!failure) return;
+  if (console_.WhereX() != 1) console_.WriteLine();
+  console_.WriteLine("Cannot start " + FileNamePart(program) + ": " + *failure);
+}
+
+std::optional<std::string> HostProcess::Run(std::string_view program,
+                                            std::string_view commandTail) {
+  const auto hostPath = files_.HostPath(program);
+  if (!hostPath) return "file not found";
+  const std::string dosPath = files_.DosPathOf(*hostPath);
+  switch (KindOfProgram(*hostPath, dosPath)) {
+    case ProgramKind::Native:
+      return RunNative(*hostPath, commandTail);
+    case ProgramKind::DosExecutable:
+      return RunInDosBox(dosPath, false, commandTail);
+    case ProgramKind::DosBatch:
+      return RunInDosBox(dosPath, true, commandTail);
+    case ProgramKind::NotExecutable:
+      return "no permission to execute it";
+    case ProgramKind::NotAProgram:
+      return "not a program";
+    case ProgramKind::Missing:
+      return "file not found";
+    case ProgramKind::Unreadable:
+      return "access denied";
+  }
+  return "not a program";
+}
+
+std::optional<std::string> HostProcess::RunNative(const std::string& hostPath,
+                                                  std::string_view commandTail) {
+  const auto directory = files_.HostPath(CurrentDirectory());
+  if (!directory) return "the current directory is gone";
+  ChildProgram child;
+  child.path = hostPath;
+  child.arguments.push_back(hostPath);
+  for (std::string& word : SplitOnBlanks(commandTail)) child.arguments.push_back(std::move(word));
+  child.workingDirectory = *directory;
+  terminal_.Release();
+  const ChildOutcome outcome = RunInForeground(child, terminal_.Fd());
+  terminal_.Reacquire();
+  if (!outcome.started) return std::strerror(outcome.error);
+  return std::nullopt;
+}
+
+std::optional<std::string> HostProcess::RunInDosBox(const std::string& dosPath, bool batch,
+                                                    std::string_view commandTail) {
+  DosBoxStart start;
+  start.dosboxCommand = dosboxCommand_;
+  start.launcherFile = launcherFile_;
+  for (const auto& drive : files_.Drives())
+    start.mounts.push_back({drive.letter, drive.hostDirectory});
+  start.ipx = ipx_;
+  start.currentDirectory = CurrentDirectory();
+  // DOS EXEC runs no batch files: their interpreter does, as the shell would.
+  start.program = batch ? "Z:\\COMMAND.COM" : dosPath;
+  start.commandTail =
+      batch ? " /C " + dosPath + std::string(commandTail) : std::string(commandTail);
+
+  std::string problem;
+  auto launch = DosBoxLaunch::Prepare(start, problem);
+  if (!launch) return problem;
+  terminal_.Release();
+  auto failure = launch->Run(terminal_.Fd());
+  terminal_.Reacquire();
+  return failure;
+}
+
+std::string HostProcess::CurrentDirectory() {
+  std::string directory;
+  files_.GetCurrentDirectory(0, directory);
+  return std::string(1, static_cast<char>('A' + files_.GetCurrentDrive())) + ":\\" + directory;
+}
+
+}  // namespace gk

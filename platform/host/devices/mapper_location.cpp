@@ -1,0 +1,51 @@
+#include "platform/host/devices/mapper_location.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace gk {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string HomeDirectory() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') return home;
+  const passwd* user = getpwuid(getuid());
+  return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
+}
+
+// $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
+fs::path DataHome() {
+  const char* variable = std::getenv("XDG_DATA_HOME");
+  if (variable != nullptr && *variable == '/') return variable;
+  const std::string home = HomeDirectory();
+  if (home.empty()) return {};
+  return fs::path(home) / ".local" / "share";
+}
+
+}  // namespace
+
+std::string ExecutableHostPath() {
+  std::error_code error;
+  const fs::path path = fs::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : path.string();
+}
+
+std::string MapperHostPath(const std::string& executable) {
+  const fs::path path(executable);
+  if (access(path.parent_path().c_str(), W_OK) == 0) return executable;
+  const fs::path dataHome = DataHome();
+  if (dataHome.empty()) return executable;
+  const fs::path directory = dataHome / "gkmapper";
+  std::error_code error;
+  fs::create_directories(directory, error);
+  if (!fs::is_directory(directory, error)) return executable;
+  return (directory / path.filename()).string();
+}
+
+}  // namespace gk

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace gk {
+
+// The host path of the running executable (/proc/self/exe).
+std::string ExecutableHostPath();
+
+// Where the Mapper lives for the system: the executable itself, or, when
+// the user cannot write to its directory (an installed binary), a file of
+// the same name in the per-user data directory ($XDG_DATA_HOME/gkmapper,
+// default ~/.local/share/gkmapper), created when missing. When that cannot
+// be created either, the executable itself.
+std::string MapperHostPath(const std::string& executable);
+
+}  // namespace gk

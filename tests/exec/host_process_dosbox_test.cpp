@@ -1,0 +1,152 @@
+#include <filesystem>
+#include <string>
+
+#include "host_process_fixture.h"
+#include "platform/host/devices/executable_search.h"
+
+namespace gk {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::HostProcessTest;
+
+// DOS programs in a real, headless DOSBox, each run limited to a minute.
+class DosProgram : public HostProcessTest {
+ protected:
+  void SetUp() override {
+    HostProcessTest::SetUp();
+    fs::create_directory(Path("tmp"));
+    setenv("TMPDIR", Path("tmp").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("GKMAPPER_DOSBOX", "timeout -k 5 60 dosbox", 1);
+    unsetenv("GKMAPPER_IPX");
+  }
+  void TearDown() override { unsetenv("TMPDIR"); }
+
+  void RequireDosBox() {
+    if (!FindExecutable("dosbox"))
+      GTEST_SKIP() << "dosbox is not installed (Debian package dosbox)";
+    if (!fs::exists(GK_TAILECHO_COM) || !fs::exists(GK_DOS_LAUNCHER))
+      GTEST_SKIP() << "nasm is not installed: no DOS programs were built";
+    fs::copy_file(GK_TAILECHO_COM, Path("TAILECHO.COM"));
+  }
+
+  // TAILECHO.OUT: the tail as DOS passed it, then the current directory.
+  struct Echo {
+    std::string tail;
+    std::string directory;
+  };
+  Echo Echoed(const fs::path& directory) const {
+    std::ifstream in(directory / "TAILECHO.OUT", std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), {});
+    if (all.empty()) return {};
+    const std::size_t length = static_cast<unsigned char>(all[0]);
+    if (all.size() < 1 + length) return {};
+    return {all.substr(1, length), all.substr(1 + length)};
+  }
+
+  bool TemporaryFilesLeft() const { return !fs::is_empty(Path("tmp")); }
+};
+
+struct DosTailCase {
+  const char* name;
+  std::string tail;
+  std::string arrives;
+};
+
+class DosTail : public DosProgram, public testing::WithParamInterface<DosTailCase> {};
+
+// DOSBox's shell would expand % and take <, > and | for itself; the
+// launcher hands the tail to DOS EXEC as it is, cut to DOS's 126 bytes.
+TEST_P(DosTail, ReachesTheProgramByteForByte) {
+  RequireDosBox();
+  Process().Execute("tailecho.com", GetParam().tail);
+  EXPECT_EQ(console_.Row(1), "");
+  const Echo echo = Echoed(scratch_.path());
+  EXPECT_EQ(echo.tail, GetParam().arrives);
+  EXPECT_EQ(echo.directory, dosDirectory_);
+  EXPECT_EQ(terminal_.calls, (std::vector<std::string>{"release", "reacquire"}));
+  EXPECT_FALSE(TemporaryFilesLeft());
+}
+
+const std::string kLongTail = " " + std::string(140, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, DosTail,
+    testing::Values(DosTailCase{"redirections", " a%b <c >d |e", " a%b <c >d |e"},
+                    DosTailCase{"quotes_and_more", " \"q\" %1 %% $(x) ;&^",
+                                " \"q\" %1 %% $(x) ;&^"},
+                    DosTailCase{"empty", "", ""},
+                    DosTailCase{"game_options", " -map C:\\MAPS\\ARENA.MAP /s2 /v1 /l3",
+                                " -map C:\\MAPS\\ARENA.MAP /s2 /v1 /l3"},
+                    DosTailCase{"too_long", kLongTail, kLongTail.substr(0, 126)}),
+    [](const testing::TestParamInfo<DosTailCase>& info) { return info.param.name; });
+
+TEST_F(DosProgram, BatchFileRunsThroughTheCommandInterpreter) {
+  RequireDosBox();
+  WriteFile("RUN.BAT", "@TAILECHO.COM %2 %1\r\n");
+  Process().Execute("run.bat", " first second");
+  EXPECT_EQ(console_.Row(1), "");
+  EXPECT_EQ(Echoed(scratch_.path()).tail, " second first");
+}
+
+TEST_F(DosProgram, StartsInTheCurrentDirectoryOfAnotherDrive) {
+  RequireDosBox();
+  fs::create_directories(Path("maps/EDIT"));
+  fs::copy_file(Path("TAILECHO.COM"), Path("maps/EDIT/TAILECHO.COM"));
+  files_ = std::make_unique<HostDosFiles>(
+      std::vector<DriveMount>{{'C', "/"}, {'M', Path("maps").string()}}, 'M');
+  ASSERT_EQ(files_->ChangeDirectory("EDIT"), kDosOk);
+  Process().Execute("TAILECHO.COM", " x");
+  EXPECT_EQ(console_.Row(1), "");
+  EXPECT_EQ(Echoed(Path("maps/EDIT")).directory, "M:\\EDIT");
+}
+
+// A drive DOSBox cannot mount: DOS itself then reports why.
+TEST_F(DosProgram, ErrorOfDosExecIsReported) {
+  RequireDosBox();
+  fs::create_directory(Path("odd%dir"));
+  fs::copy_file(Path("TAILECHO.COM"), Path("odd%dir/TAILECHO.COM"));
+  files_ = std::make_unique<HostDosFiles>(
+      std::vector<DriveMount>{{'C', "/"}, {'D', Path("odd%dir").string()}}, 'D');
+  Process().Execute("TAILECHO.COM", " x");
+  EXPECT_EQ(console_.Row(1).rfind("Cannot start TAILECHO.COM: DOS error ", 0), 0u)
+      << console_.Row(1);
+  EXPECT_FALSE(fs::exists(Path("odd%dir/TAILECHO.OUT")));
+  EXPECT_FALSE(TemporaryFilesLeft());
+}
+
+TEST_F(DosProgram, WithoutDosBoxOneLineSaysSo) {
+  WriteFile("TINY.COM", "\xB4\x4C\xCD\x21");
+  setenv("GKMAPPER_DOSBOX", "gk-no-such-dosbox -fullscreen", 1);
+  Process().Execute("tiny.com", "");
+  EXPECT_EQ(console_.Row(1), "Cannot start TINY.COM: DOSBox is not installed (gk-no-such-dosbox)");
+  EXPECT_TRUE(terminal_.calls.empty());
+}
+
+TEST_F(DosProgram, WithoutTheLauncherOneLineSaysSo) {
+  WriteFile("TINY.COM", "\xB4\x4C\xCD\x21");
+  setenv("GKMAPPER_DOSBOX", "true", 1);
+  HostProcess process(*files_, terminal_, console_.console, 0, nullptr,
+                      "/nonexistent/gklaunch.com");
+  process.Execute("tiny.com", "");
+  EXPECT_EQ(console_.Row(1),
+            "Cannot start TINY.COM: the DOS launcher is missing (/nonexistent/gklaunch.com)");
+}
+
+// A "DOSBox" that ends at once: the log is kept for the user to read.
+TEST_F(DosProgram, DosBoxThatNeverRanTheProgramKeepsItsLog) {
+  WriteFile("TINY.COM", "\xB4\x4C\xCD\x21");
+  setenv("GKMAPPER_DOSBOX", "true", 1);
+  Process().Execute("tiny.com", "");
+  const std::string line = console_.Row(1) + console_.Row(2);
+  const std::string start = "Cannot start TINY.COM: DOSBox ended before starting it (see ";
+  ASSERT_EQ(line.rfind(start, 0), 0u) << line;
+  const std::string log = line.substr(start.size(), line.size() - start.size() - 1);
+  EXPECT_TRUE(fs::exists(log)) << log;
+  EXPECT_EQ(fs::path(log).parent_path().parent_path(), Path("tmp"));
+}
+
+}  // namespace
+}  // namespace gk
