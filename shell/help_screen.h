@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/platform.h"
+
+namespace gk {
+
+// The key help in the 80x50 text mode with the banner scroller below it,
+// until a key is pressed. Returns in the 80x25 colour text mode with the
+// character of that key consumed (the scan code of a key without one stays
+// waiting for the caller).
+void ShowHelpScreen(Platform& platform);
+
+}  // namespace gk

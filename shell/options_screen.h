@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/platform.h"
+
+namespace gk {
+
+// The C command: a menu of the game directory, the map directory, the
+// external program and the fake multiplayer choice. Ends by drawing the
+// main screen; nothing is saved here.
+void OptionsScreen(Platform& platform);
+
+}  // namespace gk

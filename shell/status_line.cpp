@@ -1,0 +1,29 @@
+#include "shell/status_line.h"
+
+#include "textui/screen.h"
+
+namespace gk {
+
+namespace {
+constexpr int kStatusRow = 25;
+constexpr std::uint8_t kBarAttribute = 0x6E;
+constexpr std::uint8_t kHighlightAttribute = 0x6F;
+constexpr std::uint8_t kAlertAttribute = 0xE4;
+constexpr std::uint32_t kAlertMs = 2200;
+}  // namespace
+
+void RestoreStatusLine(Platform& platform) {
+  WriteTitleBar(platform, kStatusRow, kBarAttribute, kCreditLine);
+  const int creditColumn = 40 - static_cast<int>(kCreditLine.size()) / 2;
+  SetCellAttributes(platform, creditColumn, kStatusRow, kCreditHighlightCells, kHighlightAttribute);
+  WritePadded(platform, "<F1> Help", 70, kStatusRow, kBarAttribute);
+}
+
+void ShowStatusAlert(Platform& platform, std::string_view text) {
+  ErrorBuzz(platform);
+  WriteTitleBar(platform, kStatusRow, kAlertAttribute, text);
+  platform.clock.Delay(kAlertMs);
+  RestoreStatusLine(platform);
+}
+
+}  // namespace gk

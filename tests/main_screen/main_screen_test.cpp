@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include "shell/help_screen.h"
+#include "shell/status_line.h"
+#include "shell/warp_title.h"
+#include "tests/main_screen/mapper_fixture.h"
+#include "textui/keys.h"
+#include "video/palette.h"
+
+namespace gk {
+namespace {
+
+constexpr std::uint8_t kTitle = 0x6E;
+constexpr std::uint8_t kPanel = 0x1F;
+constexpr std::uint8_t kLabel = 0x1A;
+constexpr std::uint8_t kHotkey = 0x1C;
+constexpr std::uint8_t kButton = 0x1E;
+constexpr std::uint8_t kValue = 0x0F;
+constexpr std::uint8_t kNone = 0x08;
+
+class MainScreen : public MapperFixture {
+ protected:
+  void Draw() {
+    vp.Run([](Platform& platform) { DrawMainScreen(platform); });
+  }
+};
+
+TEST_F(MainScreen, DrawsEveryItemForKnownSettings) {
+  MapperSettings.Episode = "2";
+  MapperSettings.Level = "7";
+  MapperSettings.NoMonsters = 1;
+  MapperSettings.ExternalProgram = "C:\\TOOLS\\MAKEMAP.EXE";
+  MapperSettings.ExternalProgramName = "MAKEMAP";
+  Draw();
+
+  const struct {
+    int column, row;
+    const char* text;
+    std::uint8_t attribute;
+  } texts[] = {
+      {23, 1, "*** ", kTitle},
+      {27, 1, "GORVASH KELBRUN", 0x6F},
+      {42, 1, " Mapper v1.0 ***", kTitle},
+      {20, 25, "Quenwick", 0x6F},
+      {28, 25, " Mapworks: tools for Kelbrun maps", kTitle},
+      {69, 25, " <F1> Help ", kTitle},
+      {18, 5, " ", kLabel},
+      {20, 5, "ame: ", kLabel},
+      {25, 5, " Ann ", kValue},
+      {15, 7, " ", kLabel},
+      {17, 7, "layers: ", kLabel},
+      {25, 7, " 2 ", kValue},
+      {25, 9, " 0x8849 ", kValue},
+      {18, 11, "ype: ", kLabel},
+      {23, 11, " Gorvash Match ", kValue},
+      {45, 5, " ", kLabel},
+      {47, 5, "arp to Map: ", kLabel},
+      {43, 6, " Fenmother's Bower ", kValue},  // 17 characters from 52 - 8
+      {47, 8, " ", kLabel},
+      {49, 8, "sermap: ", kLabel},
+      {49, 9, " none ", kNone},
+      {46, 11, " S", kLabel},
+      {49, 11, "ill: ", kLabel},
+      {54, 11, " 2 ", kValue},
+      {44, 13, " (*) No ", kLabel},
+      {53, 13, "onsters ", kLabel},
+      {44, 15, " ( ) Recor", kLabel},
+      {57, 15, "emo ", kLabel},
+      {43, 17, " ", kLabel},
+      {45, 17, "xternal: ", kLabel},
+      {54, 17, " MAKEMAP ", kValue},
+      {16, 13, " ", kLabel},
+      {18, 13, "hange Options ", kLabel},
+      {16, 15, " Change ", kLabel},
+      {25, 15, "esolution ", kLabel},
+      {16, 17, " Macr", kLabel},
+      {22, 17, " Edit ", kLabel},
+      {7, 22, " F2 SinglePlay ", kButton},
+      {33, 22, " F3 FakeMulti ", kButton},
+      {58, 22, " F4 NetLaunch ", kButton},
+  };
+  for (const auto& t : texts) ExpectText(t.column, t.row, t.text, t.attribute);
+
+  const struct {
+    int column, row;
+    char letter;
+  } hotkeys[] = {{19, 5, 'N'},  {16, 7, 'P'},  {17, 9, 'S'},  {17, 11, 'T'}, {46, 5, 'W'},
+                 {48, 8, 'U'},  {48, 11, 'k'}, {52, 13, 'M'}, {56, 15, 'D'}, {44, 17, 'E'},
+                 {17, 13, 'C'}, {24, 15, 'R'}, {21, 17, 'o'}};
+  for (const auto& h : hotkeys) ExpectText(h.column, h.row, std::string(1, h.letter), kHotkey);
+
+  const struct {
+    int column, row;
+    std::uint8_t character;
+  } frame[] = {
+      {13, 4, 218},  {65, 4, 191},  {13, 18, 192}, {65, 18, 217},                 // corners
+      {39, 4, 194},  {39, 12, 197}, {39, 18, 193}, {13, 12, 195}, {65, 12, 180},  // junctions
+      {39, 5, 179},  {39, 11, 179}, {39, 13, 179}, {39, 14, 179}, {39, 17, 179},  // divider
+      {14, 12, 196}, {38, 12, 196}, {40, 12, 196}, {64, 12, 196},                 // rule
+      {6, 21, 201},  {22, 21, 187}, {6, 23, 200},  {22, 23, 188},                 // F2 button
+      {32, 21, 201}, {47, 23, 188}, {57, 21, 201}, {72, 23, 188},
+  };
+  for (const auto& f : frame) {
+    EXPECT_EQ(vp.Char(f.column, f.row), f.character) << f.column << "," << f.row;
+    EXPECT_EQ(vp.Attribute(f.column, f.row), kPanel) << f.column << "," << f.row;
+  }
+  EXPECT_EQ(vp.Attribute(30, 16), kPanel) << "the panel's inside is blue";
+  EXPECT_EQ(vp.Attribute(12, 10) & 0xF0, 0) << "outside the panel stays black";
+  EXPECT_FALSE(vp.display.cursor.Visible());
+}
+
+TEST_F(MainScreen, CentresTheWarpTitleAndTheUsermapOnColumn52) {
+  const struct {
+    const char* episode;
+    const char* level;
+    bool withUsermap;
+    std::string warpTitle;  // expected
+    std::string usermap;
+  } cases[] = {
+      {"1", "3", false, "Tallowmark Works", "none"},
+      {"3", "7", true, "Gorvash Undercrypt", "none"},  // a stock level drops the usermap
+      {"3", "8", false, "none", "none"},
+      {"4", "1", false, "none", "none"},
+      {"9", "", true, "none", "ARENA"},
+      {"2", "x", false, "none", "none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("episode ") + c.episode + " level " + c.level);
+    MapperSettings.UsermapName = "none";
+    MapperSettings.UsermapPath = "";
+    if (c.withUsermap) SelectArena();
+    MapperSettings.Episode = c.episode;
+    MapperSettings.Level = c.level;
+    Draw();
+    const int warpColumn = 52 - static_cast<int>(c.warpTitle.size()) / 2;
+    const int mapColumn = 52 - static_cast<int>(c.usermap.size()) / 2;
+    ExpectText(warpColumn - 1, 6, " " + c.warpTitle + " ", c.warpTitle == "none" ? kNone : kValue);
+    ExpectText(mapColumn - 1, 9, " " + c.usermap + " ", c.usermap == "none" ? kNone : kValue);
+    EXPECT_EQ(WarpTitle, c.warpTitle);
+    EXPECT_EQ(MapperSettings.UsermapName, c.usermap);
+  }
+}
+
+TEST_F(MainScreen, StockLevelTitlesFitTheirField) {
+  std::size_t longest = 0;
+  for (const char* episode : {"1", "2", "3"}) {
+    for (int level = 1; level <= 7; ++level) {
+      const std::string_view title = StockLevelTitle(episode, level);
+      EXPECT_NE(title, "none");
+      longest = std::max(longest, title.size());
+    }
+    EXPECT_EQ(StockLevelTitle(episode, 0), "none");
+    EXPECT_EQ(StockLevelTitle(episode, 8), "none");
+  }
+  EXPECT_EQ(longest, 18u);
+  EXPECT_EQ(kCreditLine.size(), 41u);
+}
+
+TEST_F(MainScreen, DeletedUsermapShowsNone) {
+  SelectArena();
+  std::filesystem::remove(vp.HostPath("MAPS/ARENA.MAP"));
+  Draw();
+  EXPECT_EQ(MapperSettings.UsermapName, "none");
+  ExpectText(49, 9, " none ", kNone);
+}
+
+TEST_F(MainScreen, ExternalProgramWithoutANameShowsAnEmptyBar) {
+  MapperSettings.ExternalProgram = "C:\\TOOLS\\X";
+  MapperSettings.ExternalProgramName = "";
+  Draw();
+  ExpectText(54, 17, "  ", kValue);
+  EXPECT_EQ(vp.Attribute(56, 17), kPanel);
+}
+
+TEST_F(MainScreen, PushesPlayerAndNetworkValuesIntoTheGameFiles) {
+  MapperSettings.PlayerName = "Bert";
+  MapperSettings.NumPlayers = "4";
+  Draw();
+  EXPECT_TRUE(HasLine("GAME/GORVASH.CFG", "PlayerName = \"Bert\""));
+  EXPECT_TRUE(HasLine("GAME/COMMIT.DAT", "NUMPLAYERS = 4"));
+  EXPECT_TRUE(HasLine("GAME/COMMIT.DAT", "SOCKETNUMBER = 0x8849"));
+}
+
+TEST_F(MainScreen, MissingGameConfigEndsTheProgram) {
+  std::filesystem::remove(vp.HostPath("GAME/GORVASH.CFG"));
+  const auto code = vp.Run([](Platform& platform) { DrawMainScreen(platform); });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(vp.Row(3).substr(0, 25), "  GORVASH.CFG not found !");
+}
+
+TEST_F(MainScreen, RestoreStatusLineAfterAnAlert) {
+  vp.Run([](Platform& platform) {
+    DrawMainScreen(platform);
+    ShowStatusAlert(platform, "No Map selected !");
+  });
+  ASSERT_EQ(vp.speaker.tones.size(), 1u);
+  EXPECT_EQ(vp.speaker.tones[0], (RecordingSpeaker::Tone{90, 0, 80}));
+  EXPECT_EQ(vp.clock.Now(), 80u + 2200u);
+  ExpectText(20, 25, "Quenwick", 0x6F);
+}
+
+TEST_F(MainScreen, AlertBlinksOnTheStatusLineForItsTime) {
+  std::string shown;
+  std::uint8_t attribute = 0;
+  // The alert is up while the platform waits its 2200 ms after the buzz.
+  vp.clock.AddListener([&](std::uint64_t now) {
+    if (now == 80 + 2200) {
+      shown = vp.Row(25);
+      attribute = vp.Attribute(1, 25);
+    }
+  });
+  vp.Run([](Platform& platform) {
+    DrawMainScreen(platform);
+    ShowStatusAlert(platform, "IPX not loaded !");
+  });
+  EXPECT_EQ(shown.substr(31, 16), "IPX not loaded !");
+  EXPECT_EQ(attribute, 0xE4);
+}
+
+// The palette as mode 3 loads it, for comparing fades with.
+Palette DefaultPalette() {
+  Dac dac;
+  LoadDefaultPalette(dac);
+  return dac.entries;
+}
+
+bool Black(const std::array<std::uint8_t, 768>& dac) {
+  return std::all_of(dac.begin(), dac.end(), [](std::uint8_t v) { return v == 0; });
+}
+
+TEST_F(MainScreen, FadesInFromBlackOnlyWhenPending) {
+  FadeInPending = true;
+  Draw();
+  const auto& frames = vp.retrace.frames;
+  ASSERT_EQ(frames.size(), 31u) << "30 steps: 31 passes, one per retrace";
+  EXPECT_TRUE(Black(frames.front().dac)) << "drawn on a black palette";
+  const Palette normal = DefaultPalette();
+  // Colour 63 (white) half way: 63 * 15 / 30.
+  EXPECT_EQ(frames[16].dac[63 * 3], 31);
+  EXPECT_EQ(vp.display.dac.entries, normal);
+  EXPECT_FALSE(FadeInPending);
+  EXPECT_EQ(vp.Text(27, 1, 15), "GORVASH KELBRUN");
+
+  Draw();
+  EXPECT_EQ(frames.size(), 31u) << "a second drawing does not fade";
+}
+
+TEST_F(MainScreen, NoFadeAfterASubScreen) {
+  FadeInPending = true;
+  TypeExtended(scan::kF1, 1000);
+  vp.PushPause(500);  // the banner runs
+  vp.PushKey('q');
+  Type("o");
+  vp.PushKey(27);  // leaves the macro editor
+  vp.PushPause(1);
+  vp.PushCheck([&] {
+    const auto& frames = vp.retrace.frames;
+    // The first two: the black palette before the fade and its first pass.
+    const auto lastBlack =
+        std::find_if(frames.rbegin(), frames.rend(), [](const auto& f) { return Black(f.dac); });
+    EXPECT_EQ(frames.rend() - lastBlack, 2) << "only the first drawing starts from black";
+    EXPECT_GT(frames.size(), 31u) << "the banner ran";
+    EXPECT_EQ(vp.display.text.rows, 25) << "the help returns in 25 lines";
+    EXPECT_EQ(vp.Text(27, 1, 15), "GORVASH KELBRUN");
+  });
+  vp.PushKey(27);
+  EXPECT_EQ(RunMainScreen(), 0);
+}
+
+}  // namespace
+}  // namespace gk
