@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/graphics.h"
+#include "platform/host/absent_ipx_driver.h"
+#include "platform/host/devices/emulated_vesa_bios.h"
+#include "platform/host/devices/host_process.h"
+#include "platform/host/devices/psf_font_rom.h"
+#include "platform/host/devices/sdl_speaker.h"
+#include "platform/host/dosfs/host_dos_files.h"
+#include "platform/host/host_settings.h"
+#include "platform/host/terminal/terminal_host.h"
+#include "platform/platform.h"
+#include "platform/video_bios.h"
+
+namespace gk {
+
+// The Mapper's machine on Linux: every service built once, in the order
+// they need each other, on the terminal the program runs in.
+class HostPlatform {
+ public:
+  // Throws std::runtime_error, with a message for the user, when the host
+  // cannot run the Mapper (no terminal, a setting it does not know).
+  HostPlatform(int argc, char** argv);
+  HostPlatform(const HostPlatform&) = delete;
+  HostPlatform& operator=(const HostPlatform&) = delete;
+
+  Platform& Services() { return platform_; }
+
+ private:
+  HostSettings settings_;
+  Display display_;
+  TerminalHost terminal_;
+  SdlSpeaker speaker_;
+  Console console_;
+  PsfFontRom fonts_;
+  VideoBios video_;
+  Graphics graphics_;
+  HostDosFiles files_;
+  HostProcess process_;
+  EmulatedVesaBios vesa_;
+  AbsentIpxDriver ipx_;
+  Platform platform_;
+};
+
+}  // namespace gk

@@ -1,0 +1,16 @@
+#include <cstdio>
+#include <exception>
+
+#include "platform/host/host_platform.h"
+#include "shell/mapper_main.h"
+
+int main(int argc, char** argv) {
+  try {
+    gk::HostPlatform host(argc, argv);
+    gk::RunMapper(host.Services());
+  } catch (const std::exception& error) {
+    // The terminal is back in order here: the platform was taken down.
+    std::fprintf(stderr, "gkmapper: %s\n", error.what());
+    return 1;
+  }
+}

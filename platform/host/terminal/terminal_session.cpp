@@ -1,0 +1,285 @@
+#include "platform/host/terminal/terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+
+#include "platform/host/terminal/terminal_signals.h"
+
+namespace gk {
+namespace {
+
+// Alternate screen, autowrap off (painting the last cell never scrolls),
+// cursor hidden until the display shows one.
+constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?7l\x1b[?25l";
+constexpr std::string_view kLeaveScreen = "\x1b[?7h\x1b[?1049l";
+// The terminal's own look, for the signal path that cannot ask the renderer.
+constexpr std::string_view kDefaultLook = "\x1b[0m\x1b[0 q\x1b[?25h";
+constexpr std::string_view kResetPalette = "\x1b]104\x1b\\";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+// Asks for colour 0 of the palette, then for the device attributes, which
+// every terminal answers: when the palette answer comes first, the terminal
+// takes palette changes.
+constexpr std::string_view kPaletteQuery = "\x1b]4;0;?\x1b\\\x1b[c";
+constexpr std::string_view kCursorQuery = "\x1b[6n";
+constexpr auto kReplyTimeout = std::chrono::milliseconds(500);
+
+TerminalSession* activeSession = nullptr;
+
+[[noreturn]] void RestoreAndTerminate() {
+  if (activeSession) activeSession->Restore();
+  std::abort();
+}
+
+int OpenTerminal(bool& owned) {
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  owned = fd >= 0;
+  if (owned) return fd;
+  const int openError = errno;
+  if (isatty(STDIN_FILENO)) return STDIN_FILENO;
+  throw std::runtime_error(std::string("no terminal to run in (/dev/tty: ") +
+                           std::strerror(openError) + ")");
+}
+
+std::string ResizeRequest(int rows, int columns) {
+  return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t";
+}
+
+// Below the size notice: how to end where the terminal cannot grow.
+std::string WayOutHint(const TerminalProperties& terminal) {
+  constexpr std::string_view kHint = "Ctrl-C ends the Mapper.";
+  constexpr int kRow = 4;
+  if (terminal.rows < kRow) return {};
+  return "\x1b[" + std::to_string(kRow) + ";1H" +
+         std::string(kHint.substr(0, static_cast<std::size_t>(std::max(terminal.columns, 0))));
+}
+
+bool RowIsBlank(Display& display, int row) {
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    const std::uint8_t code = display.text.Character(column, row);
+    if (code != ' ' && code != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession(Display& display)
+    : display_(display), fd_(OpenTerminal(ownsFd_)), renderer_(TerminalProperties{}) {
+  if (tcgetattr(fd_, &cooked_) != 0) {
+    const int error = errno;
+    if (ownsFd_) close(fd_);
+    throw std::runtime_error(std::string("cannot use the terminal: ") + std::strerror(error));
+  }
+  raw_ = cooked_;
+  cfmakeraw(&raw_);  // ISIG and IXON off too: Ctrl-C, Ctrl-S and Ctrl-Q are keys
+  raw_.c_cc[VMIN] = 1;
+  raw_.c_cc[VTIME] = 0;
+  tcsetattr(fd_, TCSANOW, &raw_);
+  renderer_.SetTerminal(Measure(DetectPaletteChanges()));
+  modeRows_ = display_.text.rows;
+  Enter();
+  activeSession = this;
+  std::set_terminate(RestoreAndTerminate);
+}
+
+TerminalSession::~TerminalSession() {
+  Restore();
+  if (activeSession == this) activeSession = nullptr;
+  if (ownsFd_) close(fd_);
+}
+
+void TerminalSession::Enter() {
+  Write(kEnterScreen);
+  renderer_.Invalidate();
+  noticeShown_ = false;
+  state_ = State::Held;
+  ArmSignals();
+}
+
+void TerminalSession::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal is gone; its hangup ends the program
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+TerminalProperties TerminalSession::Measure(bool paletteChanges) const {
+  TerminalProperties properties;
+  winsize size{};
+  // A terminal that reports no size (0) is taken to have the standard one.
+  if (ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    properties.columns = size.ws_col;
+    properties.rows = size.ws_row;
+    properties.pixelWidth = size.ws_xpixel;
+    properties.pixelHeight = size.ws_ypixel;
+  }
+  const char* colorterm = std::getenv("COLORTERM");
+  properties.colours = TerminalColoursFromColorterm(colorterm ? colorterm : "");
+  properties.paletteChanges = paletteChanges;
+  return properties;
+}
+
+TerminalReplies TerminalSession::Ask(std::string_view query, bool cursorPosition) {
+  TerminalReplies replies(cursorPosition);
+  const auto answered = [&] {
+    return cursorPosition ? replies.cursorPosition.has_value() : replies.deviceAttributes;
+  };
+  Write(query);
+  const auto deadline = std::chrono::steady_clock::now() + kReplyTimeout;
+  while (!answered()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd terminal{fd_, POLLIN, 0};
+    const int ready = poll(&terminal, 1, static_cast<int>(left.count()) + 1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char bytes[256];
+    const ssize_t n = read(fd_, bytes, sizeof bytes);
+    if (n <= 0) break;
+    replies.Add(std::string_view(bytes, static_cast<std::size_t>(n)));
+  }
+  typeahead_ += replies.TakeInput(true);
+  return replies;
+}
+
+bool TerminalSession::DetectPaletteChanges() {
+  return Ask(kPaletteQuery, false).paletteColour;
+}
+
+std::string TerminalSession::TypedInput(std::string_view received) {
+  TerminalReplies replies(cursorReportOutstanding_);
+  replies.Add(received);
+  if (replies.cursorPosition) cursorReportOutstanding_ = false;  // a late answer
+  std::string typed;
+  typed.swap(typeahead_);
+  typed += replies.TakeInput(true);
+  return typed;
+}
+
+bool TerminalSession::ShowsScreen() const {
+  return state_ == State::Held && TerminalFitsScreen(renderer_.Terminal());
+}
+
+void TerminalSession::Flush() {
+  if (state_ != State::Held) return;
+  AskForModeRows();
+  if (!TerminalFitsScreen(renderer_.Terminal())) {
+    if (!noticeShown_) {
+      Write(RenderTooSmallNotice(renderer_.Terminal()) + WayOutHint(renderer_.Terminal()));
+      renderer_.Invalidate();
+      noticeShown_ = true;
+    }
+    return;
+  }
+  noticeShown_ = false;
+  Write(renderer_.Render(display_));
+}
+
+void TerminalSession::Resized() {
+  if (state_ != State::Held) return;
+  renderer_.SetTerminal(Measure(renderer_.Terminal().paletteChanges));
+  noticeShown_ = false;
+}
+
+// A 50-row mode asks the terminal for 50 rows (xterm's window operation);
+// terminals that do not resize show the renderer's viewport instead. Back in
+// 25 rows the size from before is asked for again.
+void TerminalSession::AskForModeRows() {
+  const int rows = display_.text.rows;
+  if (rows == modeRows_) return;
+  modeRows_ = rows;
+  const TerminalProperties& terminal = renderer_.Terminal();
+  if (rows > terminal.rows && askedFromRows_ == 0) {
+    askedFromRows_ = terminal.rows;
+    askedFromColumns_ = terminal.columns;
+    Write(ResizeRequest(rows, std::max(terminal.columns, kScreenColumns)));
+  } else if (rows < kMaxScreenRows && askedFromRows_ != 0) {
+    Write(ResizeRequest(askedFromRows_, askedFromColumns_));
+    askedFromRows_ = 0;
+  }
+  ArmSignals();
+}
+
+// The display's rows up to the cursor's row as lines of the normal screen,
+// so that its last words stay visible. A blank cursor row with the cursor at
+// its start is left for what comes next (the shell's prompt, a child's
+// output). With `placeCursor` the terminal's cursor goes to the display's.
+std::string TerminalSession::ScreenForNormalScreen(bool placeCursor) const {
+  const Cursor& cursor = display_.cursor;
+  int lastRow = std::clamp(cursor.row, 1, display_.text.rows);
+  const bool leaveCursorRow = cursor.column == 1 && RowIsBlank(display_, lastRow);
+  if (leaveCursorRow) --lastRow;
+  std::string bytes = renderer_.RenderRowsAsLines(display_, lastRow);
+  if (placeCursor && !leaveCursorRow) {
+    bytes += "\x1b[A\x1b[" + std::to_string(cursor.column) + "G";
+  }
+  return bytes;
+}
+
+std::string TerminalSession::SignalRestoreBytes() const {
+  std::string bytes(kDefaultLook);
+  if (renderer_.Terminal().paletteChanges) bytes += kResetPalette;
+  if (askedFromRows_ != 0) bytes += ResizeRequest(askedFromRows_, askedFromColumns_);
+  bytes += kLeaveScreen;
+  return bytes;
+}
+
+void TerminalSession::ArmSignals() {
+  terminal_signals::ArmRestore(fd_, cooked_, SignalRestoreBytes());
+}
+
+void TerminalSession::Release() {
+  if (state_ != State::Held) return;
+  terminal_signals::DisarmRestore();
+  std::string bytes = renderer_.RestoreTerminal();
+  bytes += kLeaveScreen;
+  bytes += ScreenForNormalScreen(true);
+  bytes += kShowCursor;
+  Write(bytes);
+  tcsetattr(fd_, TCSANOW, &cooked_);
+  state_ = State::Released;
+}
+
+void TerminalSession::Reacquire() {
+  if (state_ != State::Released) return;
+  tcsetattr(fd_, TCSANOW, &raw_);
+  const TerminalReplies replies = Ask(kCursorQuery, true);
+  cursorReportOutstanding_ = !replies.cursorPosition;
+  Enter();
+  renderer_.SetTerminal(Measure(renderer_.Terminal().paletteChanges));
+  if (replies.cursorPosition) {
+    display_.cursor.row = std::clamp(replies.cursorPosition->first, 1, display_.text.rows);
+    display_.cursor.column = std::clamp(replies.cursorPosition->second, 1, kScreenColumns);
+  }
+  Flush();
+}
+
+void TerminalSession::Restore() {
+  if (state_ == State::Restored) return;
+  terminal_signals::DisarmRestore();
+  if (state_ == State::Held) {
+    std::string bytes = renderer_.RestoreTerminal();
+    if (askedFromRows_ != 0) bytes += ResizeRequest(askedFromRows_, askedFromColumns_);
+    bytes += kLeaveScreen;
+    bytes += ScreenForNormalScreen(false);
+    bytes += kShowCursor;
+    Write(bytes);
+  }
+  tcsetattr(fd_, TCSANOW, &cooked_);
+  state_ = State::Restored;
+}
+
+}  // namespace gk

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <termios.h>
+
+#include "platform/display.h"
+#include "platform/host/terminal/screen_renderer.h"
+#include "platform/host/terminal/terminal_replies.h"
+#include "platform/host/terminal_control.h"
+
+namespace gk {
+
+// The terminal the Mapper runs in: raw input, the alternate screen with
+// autowrap off, and the display model drawn on it. Everything the terminal
+// receives goes through here.
+class TerminalSession : public TerminalControl {
+ public:
+  // Takes the controlling terminal (/dev/tty, or standard input when that is
+  // a terminal). Throws std::runtime_error when there is none.
+  explicit TerminalSession(Display& display);
+  ~TerminalSession() override;
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  void Release() override;
+  void Reacquire() override;
+  void Restore() override;
+  int Fd() const override { return fd_; }
+
+  // Brings the terminal up to date with the display: the changed cells, or
+  // the notice that the terminal is too small.
+  void Flush();
+  // Measures the terminal again after a resize.
+  void Resized();
+  // The terminal shows the screen (it is held and large enough); otherwise
+  // typed keys have nothing to act on.
+  bool ShowsScreen() const;
+  // The typed part of what the terminal sent: its answers to queries are
+  // taken out. Keys typed while the session waited for an answer come first.
+  std::string TypedInput(std::string_view received);
+
+  const TerminalProperties& Properties() const { return renderer_.Terminal(); }
+
+ private:
+  enum class State { Held, Released, Restored };
+
+  void Enter();
+  void Write(std::string_view bytes);
+  TerminalProperties Measure(bool paletteChanges) const;
+  // Sends a query and reads the terminal's input until the answer is there
+  // or the terminal has had long enough; typed keys read meanwhile are kept.
+  TerminalReplies Ask(std::string_view query, bool cursorPosition);
+  bool DetectPaletteChanges();
+  void AskForModeRows();
+  std::string ScreenForNormalScreen(bool placeCursor) const;
+  std::string SignalRestoreBytes() const;
+  void ArmSignals();
+
+  Display& display_;
+  int fd_ = -1;
+  bool ownsFd_ = false;
+  termios cooked_{};
+  termios raw_{};
+  State state_ = State::Held;
+  ScreenRenderer renderer_;
+  bool noticeShown_ = false;
+  std::string typeahead_;
+  bool cursorReportOutstanding_ = false;  // asked, not answered in time
+  // The 50-row modes ask the terminal for more rows; the size it had before
+  // is asked back when the mode ends.
+  int modeRows_ = 25;
+  int askedFromRows_ = 0;
+  int askedFromColumns_ = 0;
+};
+
+}  // namespace gk

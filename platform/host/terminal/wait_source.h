@@ -1,0 +1,16 @@
+#pragma once
+
+namespace gk {
+
+// Something the event loop watches besides the terminal while the program
+// waits: the IPX driver's socket, serviced in every wait.
+class WaitSource {
+ public:
+  virtual ~WaitSource() = default;
+  virtual int Fd() const = 0;
+  // Handles what arrived on the descriptor. Returns true when the program's
+  // pending request completed with it, which ends a delay early.
+  virtual bool Service() = 0;
+};
+
+}  // namespace gk

@@ -1,0 +1,137 @@
+// A small program on the host platform for the terminal tests and
+// benchmarks: it draws with the text toolkit and shows what it reads.
+//
+//   terminal_showcase keys           echo the DOS key codes read; q ends
+//   terminal_showcase glyphs         every character code 0-255 in colour
+//   terminal_showcase tall           the 80x50 mode; arrows move, b back to 25
+//   terminal_showcase runtime-error  last words, then "Runtime error 101"
+//   terminal_showcase delay          a 5 s delay that a key may end early
+//   terminal_showcase run PROGRAM [TAIL]  x runs the DOS path PROGRAM
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/host/host_platform.h"
+#include "textui/line_input.h"
+#include "textui/screen.h"
+
+namespace {
+
+using gk::Platform;
+
+constexpr std::uint8_t kTitle = 0x1F;      // white on blue
+constexpr std::uint8_t kFrame = 0x1E;      // yellow on blue
+constexpr std::uint8_t kText = 0x07;       // light grey on black
+constexpr std::uint8_t kHighlight = 0x4F;  // white on red
+
+void DrawFrame(Platform& platform, std::string_view title) {
+  platform.video.SetMode(gk::VideoMode::Text80x25);
+  gk::WriteTitleBar(platform, 1, kTitle, title);
+  gk::DrawDoubleFrame(platform, 2, 3, 79, 8, kFrame);
+  gk::DrawSingleFrame(platform, 10, 4, 70, 7, kFrame);
+  gk::WriteAt(platform, "Keys:", 3, 10, kHighlight);
+}
+
+void ShowKeys(Platform& platform) {
+  DrawFrame(platform, "Key echo");
+  platform.console.GotoXY(9, 10);
+  platform.console.SetAttribute(kText);
+  gk::ShowCursor(platform, true);
+  for (;;) {
+    const std::uint8_t code = platform.keyboard.ReadKey();
+    if (code == 'q') platform.process.Exit(0);
+    platform.console.Write(std::to_string(code) + " ");
+  }
+}
+
+void ShowGlyphs(Platform& platform) {
+  platform.video.SetMode(gk::VideoMode::Text80x25);
+  gk::TextMemory& text = platform.display.text;
+  for (int code = 0; code < 256; ++code) {
+    const int column = 1 + (code % 32) * 2;
+    const int row = 3 + code / 32;
+    text.Character(column, row) = static_cast<std::uint8_t>(code);
+    text.Attribute(column, row) = static_cast<std::uint8_t>((code & 0x7F) ^ 0x70);
+  }
+  gk::WriteAt(platform, "All 256 codes", 1, 1, kTitle);
+  platform.keyboard.ReadKey();
+  platform.process.Exit(0);
+}
+
+void ShowTall(Platform& platform) {
+  platform.video.SetMode(gk::VideoMode::Text80x50);
+  for (int row = 1; row <= 50; ++row) {
+    gk::WriteAt(platform, "Row " + std::to_string(row), 1, row, row == 50 ? kTitle : kText);
+  }
+  platform.console.GotoXY(1, 1);
+  gk::ShowCursor(platform, true);
+  for (;;) {
+    const std::uint8_t code = platform.keyboard.ReadKey();
+    if (code == 'q') platform.process.Exit(0);
+    if (code == 'b') {
+      DrawFrame(platform, "Back to 25 rows");
+      continue;
+    }
+    if (code != 0) continue;
+    const std::uint8_t scan = platform.keyboard.ReadKey();
+    const int row = platform.console.WhereY() + (scan == 0x50) - (scan == 0x48);
+    platform.console.GotoXY(1, row);
+  }
+}
+
+void ShowRuntimeError(Platform& platform) {
+  platform.video.SetMode(gk::VideoMode::Text80x25);
+  platform.console.Write("\n\n\r  Last words before the end");
+  platform.console.WriteLine();
+  gk::RuntimeError(platform, 101);
+}
+
+void ShowDelay(Platform& platform) {
+  DrawFrame(platform, "Delay");
+  gk::WriteAt(platform, "waiting", 3, 12, kText);
+  const std::uint64_t start = platform.clock.Milliseconds();
+  platform.clock.Delay(5000);
+  const std::uint64_t waited = platform.clock.Milliseconds() - start;
+  gk::WriteAt(platform, "waited " + std::to_string(waited) + " ms", 3, 13, kText);
+  gk::FlushKeyboard(platform);
+  platform.keyboard.ReadKey();
+  platform.process.Exit(0);
+}
+
+void ShowRun(Platform& platform, std::string_view program, std::string_view tail) {
+  DrawFrame(platform, "Run a program");
+  gk::WriteAt(platform, "x runs it", 3, 12, kText);
+  for (;;) {
+    const std::uint8_t code = platform.keyboard.ReadKey();
+    if (code == 'q') platform.process.Exit(0);
+    if (code != 'x') continue;
+    platform.console.ClearScreen();
+    platform.console.Write("Before the program");
+    platform.console.WriteLine();
+    platform.process.Execute(program, tail);
+    platform.console.Write("[back]");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view mode = argc > 1 ? argv[1] : "keys";
+  try {
+    gk::HostPlatform host(argc, argv);
+    Platform& platform = host.Services();
+    // Each mode ends the program through the platform.
+    if (mode == "keys") ShowKeys(platform);
+    if (mode == "glyphs") ShowGlyphs(platform);
+    if (mode == "tall") ShowTall(platform);
+    if (mode == "runtime-error") ShowRuntimeError(platform);
+    if (mode == "delay") ShowDelay(platform);
+    if (mode == "run" && argc > 2) ShowRun(platform, argv[2], argc > 3 ? argv[3] : "");
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "terminal_showcase: %s\n", error.what());
+    return 1;
+  }
+  std::fprintf(stderr, "terminal_showcase: unknown mode\n");
+  return 2;
+}
