@@ -3,7 +3,8 @@
 #include "settings/session_state.h"
 #include "shell/init_screen.h"
 #include "shell/launch_defaults.h"
-#include "shell/plain_screen.h"
+#include "shell/main_menu.h"
+#include "shell/main_screen.h"
 #include "shell/restart_prompt.h"
 #include "shell/startup_checks.h"
 
@@ -17,8 +18,8 @@ namespace gk {
     InitScreen(platform);
     RunStartupChecks(platform);
     ApplyLaunchDefaults(platform);
-    DrawPlainScreen(platform);
-    RunPlainScreenMenu(platform);
+    DrawMainScreen(platform);
+    RunMainMenu(platform);
     AskRestart(platform);
   }
 }
