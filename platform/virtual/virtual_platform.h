@@ -32,8 +32,9 @@ struct VirtualDrive {
 // The whole machine for a test: the real display model, console, video BIOS
 // and graphics, the real DOS namespace over a temporary directory as C:, and
 // virtual keyboard, clock, retrace, speaker, process, VESA BIOS and IPX
-// driver that record what the program does with them. At the end it fails
-// the test if anything was plotted outside the picture.
+// driver that record what the program does with them. A program that runs
+// past the clock's time limit (ten virtual minutes unless the test sets
+// another) fails the test; so, at the end, does any plot outside the picture.
 class VirtualPlatform {
   // The drives come first: the process reads the current directory.
   struct Drives {
