@@ -1,0 +1,187 @@
+#include "platform/host/dosfs/directory_names.h"
+
+#include <algorithm>
+
+#include "platform/host/dosfs/short_names.h"
+
+namespace gk::dosfs {
+namespace {
+
+constexpr std::size_t kNameLength = 8;
+constexpr std::size_t kExtensionLength = 3;
+constexpr std::size_t kShortNameLength = 12;
+
+// The host name in upper case without blanks; when the part after the first
+// dot is longer than an extension, also without leading dots. Either change
+// but the upper case forces an alias.
+struct LongName {
+  std::string name;
+  bool forceAlias = false;
+};
+
+LongName PrepareLongName(std::string_view hostName) {
+  LongName result;
+  for (const char c : UpperAscii(hostName)) {
+    if (c == ' ') {
+      result.forceAlias = true;
+    } else {
+      result.name += c;
+    }
+  }
+  const std::size_t dot = result.name.find('.');
+  if (dot != std::string::npos && result.name.size() - dot - 1 > kExtensionLength) {
+    result.name.erase(0, result.name.find_first_not_of('.'));
+    result.forceAlias = true;
+  }
+  return result;
+}
+
+std::string DropTrailingDot(std::string name) {
+  if (!name.empty() && name.back() == '.') name.pop_back();
+  return name;
+}
+
+// Empty, ".", ".." and the like would be no usable DOS names.
+bool IsOnlyDots(std::string_view name) {
+  return name.find_first_not_of('.') == name.npos;
+}
+
+int ComparePrefix(std::string_view candidate, std::string_view alias, std::size_t count) {
+  return candidate.substr(0, count).compare(alias.substr(0, count));
+}
+
+}  // namespace
+
+void DirectoryNames::Update(const std::vector<std::string>& hostNames) {
+  std::vector<bool> wasPresent(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    wasPresent[i] = entries_[i].present;
+    entries_[i].present = false;
+  }
+  presentByDosName_.clear();
+  std::vector<std::string_view> fresh;
+  for (const std::string& hostName : hostNames) {
+    if (hostName == "." || hostName == "..") continue;
+    const auto known = byHostName_.find(hostName);
+    if (known == byHostName_.end()) {
+      fresh.push_back(hostName);
+    } else {
+      entries_[known->second].present = true;
+    }
+  }
+  // Aliases belong to their entries for good, and an entry that stays keeps
+  // its plain name. One that vanished and came back gives its plain name up
+  // for an alias when another entry took the name meanwhile.
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& entry = entries_[i];
+    if (entry.present && (entry.ownsAlias || wasPresent[i])) presentByDosName_[entry.dosName] = i;
+  }
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    Entry& entry = entries_[i];
+    if (!entry.present || entry.ownsAlias || wasPresent[i]) continue;
+    if (IsTaken(entry.dosName)) Name(entry);
+    presentByDosName_[entry.dosName] = i;
+  }
+  for (const std::string_view hostName : fresh) {
+    const std::size_t index = entries_.size();
+    entries_.push_back(Entry{std::string(hostName), {}, true, false});
+    Name(entries_.back());
+    byHostName_[entries_.back().hostName] = index;
+    presentByDosName_[entries_.back().dosName] = index;
+  }
+}
+
+// A plain upper-case name when the host name is a free 8.3 name, otherwise
+// an alias: the start of the name, '~', a number and the last extension.
+void DirectoryNames::Name(Entry& entry) {
+  const LongName longName = PrepareLongName(entry.hostName);
+  const std::string base = longName.name.substr(0, longName.name.find('.'));
+  const std::string plain = DropTrailingDot(longName.name);
+  if (!longName.forceAlias && base.size() <= kNameLength && !IsOnlyDots(plain) && !IsTaken(plain)) {
+    entry.dosName = plain;
+    entry.ownsAlias = false;
+    return;
+  }
+  const std::size_t lastDot = longName.name.rfind('.');
+  const std::string extension = lastDot == std::string::npos
+                                    ? std::string()
+                                    : longName.name.substr(lastDot, 1 + kExtensionLength);
+  // The number search can miss an alias of the same start (DOSBox then
+  // gives one name twice); counting on until the name is free keeps every
+  // name unique.
+  Alias alias;
+  for (alias.number = NextAliasNumber(longName.name);; ++alias.number) {
+    const std::string digits = std::to_string(alias.number);
+    const std::size_t room = kNameLength - 1 > digits.size() ? kNameLength - 1 - digits.size() : 0;
+    alias.kept = std::min(base.size(), room);
+    alias.name = DropTrailingDot(
+        (base.substr(0, alias.kept) + '~' + digits + extension).substr(0, kShortNameLength));
+    if (!IsTaken(alias.name)) break;
+  }
+  entry.dosName = alias.name;
+  entry.ownsAlias = true;
+  const auto position = FirstAliasNotBefore(alias.name);
+  aliases_.insert(position, std::move(alias));
+}
+
+bool DirectoryNames::IsTaken(std::string_view dosName) const {
+  if (presentByDosName_.contains(std::string(dosName))) return true;
+  const auto alias = FirstAliasNotBefore(dosName);
+  return alias != aliases_.end() && alias->name == dosName;
+}
+
+std::vector<DirectoryNames::Alias>::const_iterator DirectoryNames::FirstAliasNotBefore(
+    std::string_view name) const {
+  return std::lower_bound(
+      aliases_.begin(), aliases_.end(), name,
+      [](const Alias& alias, std::string_view other) { return alias.name < other; });
+}
+
+// Binary search over the aliases given so far, each compared by as many
+// characters as it kept before its '~'; on a match the walk goes on forward
+// while the names still match, and the last one's number plus one is next.
+unsigned DirectoryNames::NextAliasNumber(std::string_view candidate) const {
+  long low = 0;
+  long high = static_cast<long>(aliases_.size()) - 1;
+  while (low <= high) {
+    const long mid = (low + high) / 2;
+    const int order = ComparePrefix(candidate, aliases_[mid].name, aliases_[mid].kept);
+    if (order > 0) {
+      low = mid + 1;
+    } else if (order < 0) {
+      high = mid - 1;
+    } else {
+      std::size_t last = static_cast<std::size_t>(mid);
+      while (last + 1 < aliases_.size() &&
+             ComparePrefix(candidate, aliases_[last + 1].name, aliases_[last + 1].kept) == 0) {
+        ++last;
+      }
+      return aliases_[last].number + 1;
+    }
+  }
+  return 1;
+}
+
+const DirectoryNames::Entry* DirectoryNames::Find(std::string_view upperName) const {
+  const auto byDos = presentByDosName_.find(std::string(upperName));
+  if (byDos != presentByDosName_.end()) return &entries_[byDos->second];
+  for (const Entry& entry : entries_) {
+    if (entry.present && UpperAscii(entry.hostName) == upperName) return &entry;
+  }
+  return nullptr;
+}
+
+const DirectoryNames::Entry* DirectoryNames::FindHostName(std::string_view hostName) const {
+  const auto known = byHostName_.find(std::string(hostName));
+  if (known == byHostName_.end() || !entries_[known->second].present) return nullptr;
+  return &entries_[known->second];
+}
+
+std::optional<std::string> DirectoryNames::VanishedHostName(std::string_view dosName) const {
+  for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+    if (!entry->present && entry->dosName == dosName) return entry->hostName;
+  }
+  return std::nullopt;
+}
+
+}  // namespace gk::dosfs

@@ -1,0 +1,40 @@
+#include "platform/host/dosfs/drive_table.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace gk::dosfs {
+namespace {
+
+bool HasLetter(const std::vector<DriveMount>& drives, char letter) {
+  return std::any_of(drives.begin(), drives.end(),
+                     [letter](const DriveMount& drive) { return drive.letter == letter; });
+}
+
+}  // namespace
+
+std::vector<DriveMount> ParseDriveSetting(const char* setting) {
+  std::vector<DriveMount> drives;
+  std::string_view rest = setting == nullptr ? std::string_view() : setting;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find(';');
+    const std::string_view entry = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (entry.size() < 3 || entry[1] != '=' || entry[2] != '/') continue;
+    char letter = entry[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z' || HasLetter(drives, letter)) continue;
+    drives.push_back({letter, WithoutTrailingSlashes(std::string(entry.substr(2)))});
+  }
+  if (!HasLetter(drives, 'C')) drives.push_back({'C', "/"});
+  std::sort(drives.begin(), drives.end(),
+            [](const DriveMount& a, const DriveMount& b) { return a.letter < b.letter; });
+  return drives;
+}
+
+std::string WithoutTrailingSlashes(std::string directory) {
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  return directory;
+}
+
+}  // namespace gk::dosfs

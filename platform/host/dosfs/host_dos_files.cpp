@@ -1,0 +1,567 @@
+#include "platform/host/dosfs/host_dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
+#include "platform/host/dosfs/dos_time.h"
+#include "platform/host/dosfs/host_directory.h"
+#include "platform/host/dosfs/host_errors.h"
+#include "platform/host/dosfs/name_pattern.h"
+#include "platform/host/dosfs/short_names.h"
+
+namespace gk {
+namespace {
+
+using dosfs::EntryKind;
+
+// DOS error 17: a rename may not move a file to another drive.
+constexpr DosError kDosNotSameDevice = 17;
+
+bool IsReadOnly(const struct stat& info) {
+  return (info.st_mode & S_IWUSR) == 0;
+}
+
+std::uint8_t AttributesOf(EntryKind kind, const struct stat& info, std::string_view hostName) {
+  std::uint8_t attributes = kind == EntryKind::Directory ? attr::kDirectory : attr::kArchive;
+  if (IsReadOnly(info)) attributes |= attr::kReadOnly;
+  if (!hostName.empty() && hostName.front() == '.') attributes |= attr::kHidden;
+  return attributes;
+}
+
+DosDirEntry DirEntryOf(std::string name, EntryKind kind, const struct stat& info,
+                       std::string_view hostName) {
+  DosDirEntry entry;
+  entry.name = std::move(name);
+  entry.attributes = AttributesOf(kind, info, hostName);
+  if (kind == EntryKind::File) {
+    entry.size = static_cast<std::uint32_t>(std::min<std::uintmax_t>(
+        static_cast<std::uintmax_t>(info.st_size), std::numeric_limits<std::uint32_t>::max()));
+  }
+  const dosfs::DosTimestamp stamp = dosfs::DosTimestampOf(info.st_mtime);
+  entry.time = stamp.time;
+  entry.date = stamp.date;
+  return entry;
+}
+
+// DOSBox's order: the directories (with "." and ".."), then the files, each
+// group by name.
+bool ListsBefore(const DosDirEntry& a, const DosDirEntry& b) {
+  const bool aIsDirectory = (a.attributes & attr::kDirectory) != 0;
+  const bool bIsDirectory = (b.attributes & attr::kDirectory) != 0;
+  if (aIsDirectory != bIsDirectory) return aIsDirectory;
+  return a.name < b.name;
+}
+
+// Opened without blocking, so that a FIFO put in a file's place between the
+// look-up and the open cannot hang the program; the check after the open
+// then turns it away.
+int OpenHostFile(const std::string& path, int flags, mode_t mode = 0) {
+  return open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+}
+
+// 0, or the DOS error for a descriptor that is no regular file (then closed).
+DosError KeepRegularFile(int descriptor) {
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(descriptor);
+    return kDosFileNotFound;
+  }
+  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  return kDosOk;
+}
+
+// Renames without replacing an entry of the target name that the namespace
+// does not show (a FIFO, say); plain rename() where the file system lacks
+// the no-replace flag.
+int RenameHostEntry(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  struct stat info {};
+  if (lstat(to.c_str(), &info) == 0) return EEXIST;
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+// An entry named by a DOS path, existing or not.
+struct HostDosFiles::Located {
+  int drive = 0;
+  bool isRoot = false;
+  bool endsWithSeparator = false;
+  std::string hostDirectory;                // the host directory that holds the entry
+  std::vector<std::string> dosDirectories;  // DOS names of the directories to it
+  std::string requestedName;                // the last component as written, cut to 8.3
+  std::string hostName;                     // of the existing entry
+  std::string dosName;  // of the existing entry, else the requested name in upper case
+  EntryKind kind = EntryKind::Missing;
+  struct stat info {};
+
+  std::string HostPath() const {
+    return isRoot ? hostDirectory : dosfs::JoinHostPath(hostDirectory, hostName);
+  }
+};
+
+HostDosFiles::HostDosFiles(std::vector<DriveMount> drives, char currentDrive) {
+  for (DriveMount& mount : drives) {
+    mount.letter = dosfs::UpperAscii(std::string_view(&mount.letter, 1))[0];
+    if (mount.letter < 'A' || mount.letter > 'Z' || drives_[mount.letter - 'A']) continue;
+    mount.hostDirectory = dosfs::WithoutTrailingSlashes(std::move(mount.hostDirectory));
+    drives_[mount.letter - 'A'] = Drive{mount.hostDirectory, {}};
+    mounts_.push_back(std::move(mount));
+  }
+  const int wanted = dosfs::UpperAscii(std::string_view(&currentDrive, 1))[0] - 'A';
+  if (wanted >= 0 && wanted < 26 && drives_[wanted]) {
+    currentDrive_ = wanted;
+  } else if (!mounts_.empty()) {
+    currentDrive_ = mounts_.front().letter - 'A';
+  }
+}
+
+std::vector<DriveMount> HostDosFiles::DrivesFromEnvironment(const char* gkmapperDrives) {
+  return dosfs::ParseDriveSetting(gkmapperDrives);
+}
+
+// ---- Paths and names ----
+
+DosError HostDosFiles::Parse(std::string_view path, dosfs::LastComponent last,
+                             dosfs::DosPath& parsed) {
+  const auto currentDirectoryOf = [this](int drive) -> const std::vector<std::string>* {
+    return drive >= 0 && drive < 26 && drives_[drive] ? &drives_[drive]->currentDirectory : nullptr;
+  };
+  return dosfs::ParseDosPath(path, currentDrive_, currentDirectoryOf, last, parsed);
+}
+
+dosfs::DirectoryNames* HostDosFiles::NamesOf(const std::string& hostDirectory, int& error) {
+  std::vector<std::string> hostNames;
+  error = dosfs::ListHostDirectory(hostDirectory, hostNames);
+  if (error != 0) return nullptr;
+  dosfs::DirectoryNames& names = names_[hostDirectory];
+  names.Update(hostNames);
+  return &names;
+}
+
+DosError HostDosFiles::EnterDirectories(const dosfs::DosPath& parsed, std::size_t count,
+                                        std::string& hostDirectory,
+                                        std::vector<std::string>* dosNames) {
+  hostDirectory = drives_[parsed.drive]->hostDirectory;
+  for (std::size_t i = 0; i < count; ++i) {
+    int error = 0;
+    const dosfs::DirectoryNames* names = NamesOf(hostDirectory, error);
+    if (names == nullptr) return dosfs::DosErrorFromErrno(error, dosfs::ErrnoContext::Path);
+    const auto* entry = names->Find(dosfs::UpperAscii(parsed.components[i]));
+    if (entry == nullptr) return kDosPathNotFound;
+    std::string path = dosfs::JoinHostPath(hostDirectory, entry->hostName);
+    struct stat info {};
+    if (dosfs::StatEntry(path, info) != EntryKind::Directory) return kDosPathNotFound;
+    if (dosNames != nullptr) dosNames->push_back(entry->dosName);
+    hostDirectory = std::move(path);
+  }
+  return kDosOk;
+}
+
+DosError HostDosFiles::Locate(std::string_view path, Located& located) {
+  dosfs::DosPath parsed;
+  if (const DosError error = Parse(path, dosfs::LastComponent::Name, parsed)) return error;
+  located.drive = parsed.drive;
+  located.endsWithSeparator = parsed.endsWithSeparator;
+  if (parsed.components.empty()) {
+    located.isRoot = true;
+    located.hostDirectory = drives_[parsed.drive]->hostDirectory;
+    located.kind = dosfs::StatEntry(located.hostDirectory, located.info);
+    return located.kind == EntryKind::Directory ? kDosOk : kDosPathNotFound;
+  }
+  const std::size_t directories = parsed.components.size() - 1;
+  if (const DosError error =
+          EnterDirectories(parsed, directories, located.hostDirectory, &located.dosDirectories)) {
+    return error;
+  }
+  located.requestedName = parsed.components.back();
+  located.dosName = dosfs::UpperAscii(located.requestedName);
+  int error = 0;
+  const dosfs::DirectoryNames* names = NamesOf(located.hostDirectory, error);
+  if (names == nullptr) return dosfs::DosErrorFromErrno(error, dosfs::ErrnoContext::Path);
+  if (const auto* entry = names->Find(located.dosName)) {
+    located.hostName = entry->hostName;
+    located.dosName = entry->dosName;
+    located.kind = dosfs::StatEntry(located.HostPath(), located.info);
+    // Listed but gone or unreadable (a dangling link): there, but no file.
+    if (located.kind == EntryKind::Missing) located.kind = EntryKind::Other;
+  }
+  return kDosOk;
+}
+
+// A path for a new entry: a name DOS refuses is a path error, as for the
+// characters DOS does not allow in new names.
+DosError HostDosFiles::LocateNew(std::string_view path, Located& located) {
+  const DosError error = Locate(path, located);
+  if (error == kDosFileNotFound) return kDosPathNotFound;
+  if (error != kDosOk) return error;
+  if (located.kind == EntryKind::Missing &&
+      (located.endsWithSeparator || !dosfs::IsAllowedNewName(located.requestedName))) {
+    return kDosPathNotFound;
+  }
+  return kDosOk;
+}
+
+// A new entry gets the name as the program wrote it, unless the host entry
+// that had its DOS name was just removed: then it gets that entry's name
+// back, so that a file replaced by a new one keeps the case of its name.
+std::string HostDosFiles::NewHostPath(const Located& located) {
+  const std::optional<std::string> vanished =
+      names_[located.hostDirectory].VanishedHostName(located.dosName);
+  return dosfs::JoinHostPath(located.hostDirectory, vanished.value_or(located.requestedName));
+}
+
+// ---- Files and handles ----
+
+DosError HostDosFiles::AddOpenFile(int descriptor, OpenAccess access, DosHandle& handle) {
+  if (descriptor < 0) return dosfs::DosErrorFromErrno(errno, dosfs::ErrnoContext::File);
+  if (const DosError error = KeepRegularFile(descriptor)) return error;
+  const std::optional<DosHandle> free = files_.FreeHandle();
+  if (!free) {
+    close(descriptor);
+    return kDosTooManyOpenFiles;
+  }
+  files_.Put(*free, {descriptor, access});
+  handle = *free;
+  return kDosOk;
+}
+
+DosError HostDosFiles::Open(std::string_view path, OpenAccess access, DosHandle& handle) {
+  Located located;
+  if (const DosError error = Locate(path, located)) return error;
+  if (located.kind == EntryKind::Missing || located.kind == EntryKind::Other) {
+    return kDosFileNotFound;
+  }
+  if (located.kind == EntryKind::Directory) return kDosAccessDenied;
+  if (access != OpenAccess::Read && IsReadOnly(located.info)) return kDosAccessDenied;
+  if (!files_.FreeHandle()) return kDosTooManyOpenFiles;
+  const int flags = access == OpenAccess::Read    ? O_RDONLY
+                    : access == OpenAccess::Write ? O_WRONLY
+                                                  : O_RDWR;
+  return AddOpenFile(OpenHostFile(located.HostPath(), flags), access, handle);
+}
+
+DosError HostDosFiles::Create(std::string_view path, std::uint8_t attributes, DosHandle& handle) {
+  Located located;
+  if (const DosError error = LocateNew(path, located)) return error;
+  if (located.kind == EntryKind::Directory || located.kind == EntryKind::Other) {
+    return kDosAccessDenied;
+  }
+  if (!files_.FreeHandle()) return kDosTooManyOpenFiles;
+  const bool readOnly = (attributes & attr::kReadOnly) != 0;
+  int descriptor = -1;
+  if (located.kind == EntryKind::File) {
+    if (IsReadOnly(located.info)) return kDosAccessDenied;
+    descriptor = OpenHostFile(located.HostPath(), O_RDWR | O_TRUNC);
+    if (descriptor >= 0 && readOnly) fchmod(descriptor, located.info.st_mode & ~S_IWUSR & 07777);
+  } else {
+    descriptor =
+        OpenHostFile(NewHostPath(located), O_RDWR | O_CREAT | O_EXCL, readOnly ? 0444 : 0666);
+  }
+  return AddOpenFile(descriptor, OpenAccess::ReadWrite, handle);
+}
+
+DosError HostDosFiles::Read(DosHandle handle, void* buffer, std::uint32_t count,
+                            std::uint32_t& done) {
+  done = 0;
+  const dosfs::OpenFileTable::OpenFile* file = files_.Find(handle);
+  if (file == nullptr) return kDosInvalidHandle;
+  if (file->access == OpenAccess::Write) return kDosAccessDenied;
+  char* bytes = static_cast<char*>(buffer);
+  while (done < count) {
+    const ssize_t got = read(file->descriptor, bytes + done, count - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return dosfs::DosErrorFromErrno(errno, dosfs::ErrnoContext::Read);
+    if (got == 0) break;
+    done += static_cast<std::uint32_t>(got);
+  }
+  return kDosOk;
+}
+
+// Writing no bytes cuts the file at the current position, as under DOS.
+DosError HostDosFiles::Write(DosHandle handle, const void* buffer, std::uint32_t count,
+                             std::uint32_t& done) {
+  done = 0;
+  const dosfs::OpenFileTable::OpenFile* file = files_.Find(handle);
+  if (file == nullptr) return kDosInvalidHandle;
+  if (file->access == OpenAccess::Read) return kDosAccessDenied;
+  if (count == 0) {
+    const off_t position = lseek(file->descriptor, 0, SEEK_CUR);
+    if (position < 0 || ftruncate(file->descriptor, position) != 0) {
+      return dosfs::DosErrorFromErrno(errno, dosfs::ErrnoContext::Write);
+    }
+    return kDosOk;
+  }
+  const char* bytes = static_cast<const char*>(buffer);
+  while (done < count) {
+    const ssize_t put = write(file->descriptor, bytes + done, count - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return dosfs::DosErrorFromErrno(errno, dosfs::ErrnoContext::Write);
+    done += static_cast<std::uint32_t>(put);
+  }
+  return kDosOk;
+}
+
+// A position before the start or beyond what 32 bits hold is refused and the
+// file position stays.
+DosError HostDosFiles::Seek(DosHandle handle, std::int32_t offset, SeekOrigin origin,
+                            std::uint32_t& position) {
+  const dosfs::OpenFileTable::OpenFile* file = files_.Find(handle);
+  if (file == nullptr) return kDosInvalidHandle;
+  off_t base = 0;
+  if (origin == SeekOrigin::Current) {
+    base = lseek(file->descriptor, 0, SEEK_CUR);
+  } else if (origin == SeekOrigin::End) {
+    struct stat info {};
+    base = fstat(file->descriptor, &info) == 0 ? info.st_size : -1;
+  }
+  if (base < 0) return dosfs::DosErrorFromErrno(errno, dosfs::ErrnoContext::Read);
+  const off_t target = base + offset;
+  if (target < 0 || target > std::numeric_limits<std::uint32_t>::max()) return kDosAccessDenied;
+  if (lseek(file->descriptor, target, SEEK_SET) < 0) {
+    return dosfs::DosErrorFromErrno(errno, dosfs::ErrnoContext::Read);
+  }
+  position = static_cast<std::uint32_t>(target);
+  return kDosOk;
+}
+
+// A failing close can mean data that never reached the disk.
+DosError HostDosFiles::Close(DosHandle handle) {
+  const std::optional<dosfs::OpenFileTable::OpenFile> file = files_.Take(handle);
+  if (!file) return kDosInvalidHandle;
+  if (close(file->descriptor) != 0 && errno != EINTR) {
+    return dosfs::DosErrorFromErrno(errno, dosfs::ErrnoContext::Write);
+  }
+  return kDosOk;
+}
+
+// ---- Directory entries ----
+
+DosError HostDosFiles::Delete(std::string_view path) {
+  Located located;
+  if (const DosError error = Locate(path, located)) return error;
+  if (located.kind == EntryKind::Missing || located.kind == EntryKind::Other) {
+    return kDosFileNotFound;
+  }
+  if (located.kind == EntryKind::Directory || IsReadOnly(located.info)) return kDosAccessDenied;
+  if (unlink(located.HostPath().c_str()) != 0) {
+    return dosfs::DosErrorFromErrno(errno, dosfs::ErrnoContext::File);
+  }
+  return kDosOk;
+}
+
+DosError HostDosFiles::Rename(std::string_view from, std::string_view to) {
+  Located source;
+  if (const DosError error = Locate(from, source)) return error;
+  if (source.kind == EntryKind::Missing || source.kind == EntryKind::Other) {
+    return kDosFileNotFound;
+  }
+  if (source.isRoot) return kDosAccessDenied;
+  Located target;
+  if (const DosError error = LocateNew(to, target)) return error;
+  if (target.drive != source.drive) return kDosNotSameDevice;
+  if (target.kind != EntryKind::Missing) return kDosAccessDenied;
+  if (const int error = RenameHostEntry(source.HostPath(), NewHostPath(target))) {
+    return dosfs::DosErrorFromErrno(error, dosfs::ErrnoContext::File);
+  }
+  return kDosOk;
+}
+
+DosError HostDosFiles::GetAttributes(std::string_view path, std::uint8_t& attributes) {
+  Located located;
+  if (const DosError error = Locate(path, located)) return error;
+  if (located.kind == EntryKind::Missing || located.kind == EntryKind::Other) {
+    return kDosFileNotFound;
+  }
+  attributes = AttributesOf(located.kind, located.info, located.hostName);
+  return kDosOk;
+}
+
+// Read-only is the owner's write bit. Hidden and system are accepted without
+// effect on the host, and so is read-only on a directory, which DOS does not
+// enforce either.
+DosError HostDosFiles::SetAttributes(std::string_view path, std::uint8_t attributes) {
+  if ((attributes & (attr::kDirectory | attr::kVolumeLabel)) != 0) return kDosAccessDenied;
+  Located located;
+  if (const DosError error = Locate(path, located)) return error;
+  if (located.kind == EntryKind::Missing || located.kind == EntryKind::Other) {
+    return kDosFileNotFound;
+  }
+  if (located.kind == EntryKind::Directory) return kDosOk;
+  const mode_t mode = located.info.st_mode & 07777;
+  const mode_t wanted = (attributes & attr::kReadOnly) != 0 ? mode & ~S_IWUSR : mode | S_IWUSR;
+  if (wanted != mode && chmod(located.HostPath().c_str(), wanted) != 0) {
+    return dosfs::DosErrorFromErrno(errno, dosfs::ErrnoContext::File);
+  }
+  return kDosOk;
+}
+
+// ---- Directory search ----
+
+std::vector<DosDirEntry> HostDosFiles::ListMatches(const std::string& hostDirectory, bool isRoot,
+                                                   std::string_view pattern,
+                                                   std::uint8_t attributeMask, int& error) {
+  std::vector<DosDirEntry> matches;
+  const dosfs::DirectoryNames* names = NamesOf(hostDirectory, error);
+  if (names == nullptr) return matches;
+  const dosfs::PaddedName padded = dosfs::PadName(dosfs::UpperAscii(pattern));
+  // Normal files are always found; hidden, system and directory entries
+  // only when the mask asks for them. Volume labels do not exist here.
+  const std::uint8_t excluded = ~attributeMask & (attr::kHidden | attr::kSystem | attr::kDirectory);
+  const auto consider = [&](std::string name, const std::string& hostPath,
+                            std::string_view hostName) {
+    if (!dosfs::MatchesPattern(padded, dosfs::PadName(name))) return;
+    struct stat info {};
+    const EntryKind kind = dosfs::StatEntry(hostPath, info);
+    if (kind != EntryKind::File && kind != EntryKind::Directory) return;
+    DosDirEntry entry = DirEntryOf(std::move(name), kind, info, hostName);
+    if ((entry.attributes & excluded) == 0) matches.push_back(std::move(entry));
+  };
+  if (!isRoot) {
+    consider(".", hostDirectory, {});
+    consider("..", dosfs::JoinHostPath(hostDirectory, ".."), {});
+  }
+  for (const dosfs::DirectoryNames::Entry& entry : names->Entries()) {
+    if (entry.present) {
+      consider(entry.dosName, dosfs::JoinHostPath(hostDirectory, entry.hostName), entry.hostName);
+    }
+  }
+  std::sort(matches.begin(), matches.end(), ListsBefore);
+  return matches;
+}
+
+DosError HostDosFiles::FindFirst(std::string_view pattern, std::uint8_t attributeMask,
+                                 DosFindData& data) {
+  data = {};
+  dosfs::DosPath parsed;
+  if (const DosError error = Parse(pattern, dosfs::LastComponent::Pattern, parsed)) return error;
+  const std::size_t directories = parsed.components.size() - 1;
+  std::string hostDirectory;
+  if (const DosError error = EnterDirectories(parsed, directories, hostDirectory, nullptr)) {
+    return error;
+  }
+  int error = 0;
+  std::vector<DosDirEntry> matches =
+      ListMatches(hostDirectory, directories == 0, parsed.components.back(), attributeMask, error);
+  if (error != 0) return dosfs::DosErrorFromErrno(error, dosfs::ErrnoContext::Path);
+  if (matches.empty()) return kDosNoMoreFiles;
+  data.entry = std::move(matches.front());
+  data.pending.assign(std::make_move_iterator(matches.begin() + 1),
+                      std::make_move_iterator(matches.end()));
+  return kDosOk;
+}
+
+DosError HostDosFiles::FindNext(DosFindData& data) {
+  if (data.pending.empty()) return kDosNoMoreFiles;
+  data.entry = std::move(data.pending.front());
+  data.pending.erase(data.pending.begin());
+  return kDosOk;
+}
+
+// ---- Directories and drives ----
+
+DosError HostDosFiles::MakeDirectory(std::string_view path) {
+  Located located;
+  if (const DosError error = LocateNew(path, located)) return error;
+  if (located.kind != EntryKind::Missing) return kDosAccessDenied;
+  std::vector<std::string> directory = std::move(located.dosDirectories);
+  directory.push_back(located.dosName);
+  if (dosfs::JoinedLength(directory) > dosfs::kMaxDirectoryLength) return kDosPathNotFound;
+  if (mkdir(NewHostPath(located).c_str(), 0777) != 0) {
+    return dosfs::DosErrorFromErrno(errno, dosfs::ErrnoContext::Path);
+  }
+  return kDosOk;
+}
+
+DosError HostDosFiles::ChangeDirectory(std::string_view path) {
+  if (path.empty()) return kDosPathNotFound;
+  Located located;
+  if (const DosError error = Locate(path, located)) {
+    return error == kDosFileNotFound ? kDosPathNotFound : error;
+  }
+  if (located.kind != EntryKind::Directory) return kDosPathNotFound;
+  std::vector<std::string> directory = std::move(located.dosDirectories);
+  if (!located.isRoot) directory.push_back(located.dosName);
+  if (dosfs::JoinedLength(directory) > dosfs::kMaxDirectoryLength) return kDosPathNotFound;
+  drives_[located.drive]->currentDirectory = std::move(directory);
+  return kDosOk;
+}
+
+DosError HostDosFiles::GetCurrentDirectory(std::uint8_t drive, std::string& path) {
+  const int index = drive == 0 ? currentDrive_ : drive - 1;
+  if (index >= 26 || !drives_[index]) return kDosInvalidDrive;
+  path.clear();
+  for (const std::string& name : drives_[index]->currentDirectory) {
+    if (!path.empty()) path += '\\';
+    path += name;
+  }
+  return kDosOk;
+}
+
+std::uint8_t HostDosFiles::GetCurrentDrive() {
+  return static_cast<std::uint8_t>(currentDrive_);
+}
+
+// Answers, as DOS does, with the number of drive letters in use: up to the
+// last mounted one.
+std::uint8_t HostDosFiles::SetCurrentDrive(std::uint8_t drive) {
+  if (drive < 26 && drives_[drive]) currentDrive_ = drive;
+  std::uint8_t count = static_cast<std::uint8_t>(drives_.size());
+  while (count > 0 && !drives_[count - 1]) --count;
+  return count;
+}
+
+// ---- For the host layer ----
+
+std::optional<std::string> HostDosFiles::HostPath(std::string_view dosPath) {
+  Located located;
+  if (Locate(dosPath, located) != kDosOk) return std::nullopt;
+  if (located.kind != EntryKind::File && located.kind != EntryKind::Directory) return std::nullopt;
+  return located.HostPath();
+}
+
+std::string HostDosFiles::DosPathOf(const std::string& hostPath) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path wanted = fs::weakly_canonical(hostPath, error);
+  if (error) return {};
+  const DriveMount* best = nullptr;
+  fs::path below;
+  std::size_t bestLength = 0;
+  for (const DriveMount& mount : mounts_) {
+    const fs::path root = fs::weakly_canonical(mount.hostDirectory, error);
+    if (error) continue;
+    const fs::path relative = wanted.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") continue;
+    if (best == nullptr || root.native().size() > bestLength) {
+      best = &mount;
+      below = relative;
+      bestLength = root.native().size();
+    }
+  }
+  if (best == nullptr) return {};
+  std::string dosPath{best->letter, ':'};
+  std::string hostDirectory = best->hostDirectory;
+  for (const fs::path& component : below) {
+    if (component == ".") continue;
+    int listError = 0;
+    const dosfs::DirectoryNames* names = NamesOf(hostDirectory, listError);
+    const auto* entry = names == nullptr ? nullptr : names->FindHostName(component.native());
+    if (entry == nullptr) return {};
+    dosPath += '\\';
+    dosPath += entry->dosName;
+    hostDirectory = dosfs::JoinHostPath(hostDirectory, entry->hostName);
+  }
+  if (dosPath.size() == 2) dosPath += '\\';
+  return dosPath;
+}
+
+}  // namespace gk

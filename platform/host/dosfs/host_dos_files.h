@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "platform/host/dosfs/directory_names.h"
+#include "platform/host/dosfs/dos_path.h"
+#include "platform/host/dosfs/drive_table.h"
+#include "platform/host/dosfs/open_files.h"
+
+namespace gk {
+
+// The DOS file services over the host file system. Drives are host
+// directories; every host entry has an 8.3 name made as DOSBox makes it, and
+// names are looked up ignoring case. Only regular files and directories are
+// in the namespace. The DOS rules for read-only files are enforced here,
+// also for a program that runs as root.
+class HostDosFiles : public DosFiles {
+ public:
+  explicit HostDosFiles(std::vector<DriveMount> drives, char currentDrive = 'C');
+
+  // The drive table from the GKMAPPER_DRIVES setting (null when unset).
+  static std::vector<DriveMount> DrivesFromEnvironment(const char* gkmapperDrives);
+
+  DosError Open(std::string_view path, OpenAccess access, DosHandle& handle) override;
+  DosError Create(std::string_view path, std::uint8_t attributes, DosHandle& handle) override;
+  DosError Read(DosHandle handle, void* buffer, std::uint32_t count, std::uint32_t& done) override;
+  DosError Write(DosHandle handle, const void* buffer, std::uint32_t count,
+                 std::uint32_t& done) override;
+  DosError Seek(DosHandle handle, std::int32_t offset, SeekOrigin origin,
+                std::uint32_t& position) override;
+  DosError Close(DosHandle handle) override;
+
+  DosError Delete(std::string_view path) override;
+  DosError Rename(std::string_view from, std::string_view to) override;
+  DosError GetAttributes(std::string_view path, std::uint8_t& attributes) override;
+  DosError SetAttributes(std::string_view path, std::uint8_t attributes) override;
+
+  DosError FindFirst(std::string_view pattern, std::uint8_t attributeMask,
+                     DosFindData& data) override;
+  DosError FindNext(DosFindData& data) override;
+
+  DosError MakeDirectory(std::string_view path) override;
+  DosError ChangeDirectory(std::string_view path) override;
+  DosError GetCurrentDirectory(std::uint8_t drive, std::string& path) override;
+  std::uint8_t GetCurrentDrive() override;
+  std::uint8_t SetCurrentDrive(std::uint8_t drive) override;
+
+  // For the host layer, not for the system:
+  // The host path of an existing file or directory.
+  std::optional<std::string> HostPath(std::string_view dosPath);
+  // The DOS path of a host path through the drive table and the 8.3 names,
+  // such as "C:\GAMES\GK\GKMAPPER"; empty when no drive holds it or a
+  // component does not exist.
+  std::string DosPathOf(const std::string& hostPath);
+  const std::vector<DriveMount>& Drives() const { return mounts_; }
+
+ private:
+  struct Located;
+  struct Drive {
+    std::string hostDirectory;
+    std::vector<std::string> currentDirectory;  // DOS names from the root
+  };
+
+  DosError Parse(std::string_view path, dosfs::LastComponent last, dosfs::DosPath& parsed);
+  DosError EnterDirectories(const dosfs::DosPath& parsed, std::size_t count,
+                            std::string& hostDirectory, std::vector<std::string>* dosNames);
+  DosError Locate(std::string_view path, Located& located);
+  DosError LocateNew(std::string_view path, Located& located);
+  dosfs::DirectoryNames* NamesOf(const std::string& hostDirectory, int& error);
+  std::string NewHostPath(const Located& located);
+  DosError AddOpenFile(int descriptor, OpenAccess access, DosHandle& handle);
+  std::vector<DosDirEntry> ListMatches(const std::string& hostDirectory, bool isRoot,
+                                       std::string_view pattern, std::uint8_t attributeMask,
+                                       int& error);
+
+  std::vector<DriveMount> mounts_;
+  std::array<std::optional<Drive>, 26> drives_;
+  int currentDrive_ = 2;
+  std::map<std::string, dosfs::DirectoryNames> names_;  // by host directory
+  dosfs::OpenFileTable files_;
+};
+
+}  // namespace gk

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace gk::dosfs {
+
+// A name or a search pattern in the form DOS compares them in: 8 name and 3
+// extension characters, padded with blanks, and a '*' turned into '?' to the
+// end of its part. "*" thus means "????????" with a blank extension and
+// matches only names without one, as under DOS.
+using PaddedName = std::array<char, 11>;
+
+// The name is expected in upper case; "." and ".." keep their dots as name.
+PaddedName PadName(std::string_view name);
+
+// '?' in the pattern matches any character, the padding blanks included.
+bool MatchesPattern(const PaddedName& pattern, const PaddedName& name);
+
+}  // namespace gk::dosfs

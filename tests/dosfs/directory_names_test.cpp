@@ -1,0 +1,133 @@
+#include "platform/host/dosfs/directory_names.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace gk::dosfs {
+namespace {
+
+// The DOS name of every host name after one listing in the given order.
+std::vector<std::string> NamesAfterListing(DirectoryNames& names,
+                                           const std::vector<std::string>& listing) {
+  names.Update(listing);
+  std::vector<std::string> dosNames;
+  for (const std::string& hostName : listing) {
+    const DirectoryNames::Entry* entry = names.FindHostName(hostName);
+    dosNames.push_back(entry != nullptr ? entry->dosName : "<none>");
+  }
+  return dosNames;
+}
+
+struct AliasCase {
+  std::vector<std::string> listing;  // host names in readdir order
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const AliasCase& aliasCase, std::ostream* out) {
+  *out << ::testing::PrintToString(aliasCase.listing);
+}
+
+class AliasTest : public ::testing::TestWithParam<AliasCase> {};
+
+TEST_P(AliasTest, NamesAsDosBoxGivesThem) {
+  DirectoryNames names;
+  EXPECT_EQ(NamesAfterListing(names, GetParam().listing), GetParam().expected);
+}
+
+std::vector<std::string> LongDirectoryNames(int count) {
+  std::vector<std::string> listing;
+  for (int i = 1; i <= count; ++i) listing.push_back("longdirname" + std::to_string(i));
+  return listing;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MeasuredWithDosBox, AliasTest,
+    ::testing::Values(
+        AliasCase{{"My Cool Map.map"}, {"MYCOOL~1.MAP"}},
+        AliasCase{{"verylongname.map", "verylongnamf.map"}, {"VERYLO~1.MAP", "VERYLO~2.MAP"}},
+        AliasCase{{"toolongext.mapx"}, {"TOOLON~1.MAP"}}, AliasCase{{"x y.map"}, {"XY~1.MAP"}},
+        AliasCase{{"a.b.c.map"}, {"A~1.MAP"}}, AliasCase{{".hidden.map"}, {"HIDDEN~1.MAP"}},
+        AliasCase{{"Long Directory"}, {"LONGDI~1"}}, AliasCase{{"arena.map"}, {"ARENA.MAP"}},
+        AliasCase{{"abc def", "abcdefghijk"}, {"ABCDEF~1", "ABCDEF~2"}},
+        AliasCase{{"abcdefghijk", "abc def"}, {"ABCDEF~1", "ABCDEF~2"}},
+        AliasCase{{"ab.cdefgh"}, {"AB~1.CDE"}}, AliasCase{{"...dots"}, {"DOTS~1"}},
+        AliasCase{{"name."}, {"NAME"}}, AliasCase{{"x.."}, {"X."}},
+        AliasCase{{"two..dots.map"}, {"TWO~1.MAP"}}, AliasCase{{"E1L1.MAP.bak"}, {"E1L1~1.BAK"}},
+        AliasCase{{"MIXEDcase.Map"}, {"MIXEDC~1.MAP"}},
+        AliasCase{{"caf\xc3\xa9.map"}, {"CAF\xc3\xa9.MAP"}},
+        AliasCase{{".ab", ".abcd"}, {".AB", "ABCD~1"}},
+        AliasCase{{"abcdefgh.ijk", "abcdefghi.jk"}, {"ABCDEFGH.IJK", "ABCDEF~1.JK"}},
+        AliasCase{{"semi;colon.map", "a+b.map"}, {"SEMI;C~1.MAP", "A+B.MAP"}},
+        AliasCase{{" lead.map", "trail .map"}, {"LEAD~1.MAP", "TRAIL~1.MAP"}},
+        // The first of two names that differ in case only keeps the plain name.
+        AliasCase{{"ARENA.MAP", "arena.map"}, {"ARENA.MAP", "ARENA~1.MAP"}},
+        AliasCase{{"zone.map", "ZONE.MAP"}, {"ZONE.MAP", "ZONE~1.MAP"}},
+        // The number needs two digits: one character less of the name.
+        AliasCase{LongDirectoryNames(11),
+                  {"LONGDI~1", "LONGDI~2", "LONGDI~3", "LONGDI~4", "LONGDI~5", "LONGDI~6",
+                   "LONGDI~7", "LONGDI~8", "LONGDI~9", "LONGD~10", "LONGD~11"}},
+        // The number search compares only the characters an alias kept.
+        AliasCase{{"ab.cdefxx", "abc.defgh"}, {"AB~1.CDE", "ABC~2.DEF"}}));
+
+// Where DOSBox's number search misses an alias of the same start, DOSBox
+// gives one name twice ("ab.cdefgh" would be a second AB~1.CDE); here the
+// number counts on so that each file keeps a name of its own.
+INSTANTIATE_TEST_SUITE_P(
+    UniqueWhereDosBoxRepeats, AliasTest,
+    ::testing::Values(AliasCase{{"ab.cdefxx", "abc.defgh", "ab.cdefgh"},
+                                {"AB~1.CDE", "ABC~2.DEF", "AB~2.CDE"}},
+                      // A plain host name that looks like an alias is not given twice.
+                      AliasCase{{"a~1.map", "a.b.c.map"}, {"A~1.MAP", "A~2.MAP"}},
+                      AliasCase{{"a.b.c.map", "A~1.MAP"}, {"A~1.MAP", "A~1~2.MAP"}},
+                      // Names of dots only would read as "." or "..".
+                      AliasCase{{"...", "....", "....."}, {"~1", "~2", "~3"}}));
+
+TEST(DirectoryNamesTest, AliasOfAVanishedEntryNamesNoOtherFile) {
+  DirectoryNames names;
+  EXPECT_THAT(NamesAfterListing(names, {"verylongname.map"}),
+              ::testing::ElementsAre("VERYLO~1.MAP"));
+  names.Update({});
+  EXPECT_EQ(names.Find("VERYLO~1.MAP"), nullptr);
+  EXPECT_EQ(names.VanishedHostName("VERYLO~1.MAP"), "verylongname.map");
+  EXPECT_THAT(NamesAfterListing(names, {"verylongnamf.map"}),
+              ::testing::ElementsAre("VERYLO~2.MAP"));
+  // The first file comes back under its own alias.
+  EXPECT_THAT(NamesAfterListing(names, {"verylongnamf.map", "verylongname.map"}),
+              ::testing::ElementsAre("VERYLO~2.MAP", "VERYLO~1.MAP"));
+}
+
+TEST(DirectoryNamesTest, NewEntryGetsTheNextFreeAliasAndOldOnesStay) {
+  DirectoryNames names;
+  NamesAfterListing(names, {"longname one.map", "longname two.map"});
+  // A later listing in another order changes nothing for known entries.
+  EXPECT_THAT(
+      NamesAfterListing(names, {"longname three.map", "longname two.map", "longname one.map"}),
+      ::testing::ElementsAre("LONGNA~3.MAP", "LONGNA~2.MAP", "LONGNA~1.MAP"));
+}
+
+TEST(DirectoryNamesTest, PlainNameTakenMeanwhileIsGivenUpForAnAlias) {
+  DirectoryNames names;
+  NamesAfterListing(names, {"arena.map"});
+  names.Update({});
+  EXPECT_THAT(NamesAfterListing(names, {"Arena.MAP"}), ::testing::ElementsAre("ARENA.MAP"));
+  EXPECT_THAT(NamesAfterListing(names, {"arena.map", "Arena.MAP"}),
+              ::testing::ElementsAre("ARENA~1.MAP", "ARENA.MAP"));
+}
+
+TEST(DirectoryNamesTest, FindsByDosNameThenByHostNameIgnoringCase) {
+  DirectoryNames names;
+  names.Update({"My Map.map", "arena.map"});
+  ASSERT_NE(names.Find("ARENA.MAP"), nullptr);
+  EXPECT_EQ(names.Find("ARENA.MAP")->hostName, "arena.map");
+  ASSERT_NE(names.Find("MYMAP~1.MAP"), nullptr);
+  ASSERT_NE(names.Find("MY MAP.MAP"), nullptr);
+  EXPECT_EQ(names.Find("MY MAP.MAP")->hostName, "My Map.map");
+  EXPECT_EQ(names.Find("MYMAP.MAP"), nullptr);
+}
+
+}  // namespace
+}  // namespace gk::dosfs

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/dosfs/host_dos_files.h"
+
+namespace gk::dosfs_test {
+
+// A fresh host directory for one test, removed with everything in it.
+class TempDirectory {
+ public:
+  TempDirectory();
+  ~TempDirectory();
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(std::string_view relative) const;
+
+ private:
+  std::string path_;
+};
+
+void WriteHostFile(const std::string& path, std::string_view content);
+std::string ReadHostFile(const std::string& path);
+// The names in a host directory, sorted.
+std::vector<std::string> HostNames(const std::string& directory);
+
+// Drive C: over a fresh temporary directory.
+class DosFilesTest : public ::testing::Test {
+ protected:
+  std::string Host(std::string_view relative) const { return root_ / relative; }
+  // Every entry find first / find next returns, in order.
+  std::vector<DosDirEntry> Find(std::string_view pattern, std::uint8_t mask = attr::kAnyFile);
+  std::vector<std::string> FindNames(std::string_view pattern, std::uint8_t mask = attr::kAnyFile);
+  // The whole content of a file read through the DOS services.
+  std::string ReadDos(std::string_view path);
+  // Creates the file through the DOS services and writes the content.
+  DosError WriteDos(std::string_view path, std::string_view content);
+
+  TempDirectory root_;
+  HostDosFiles files_{{{'C', root_.path()}}};
+};
+
+}  // namespace gk::dosfs_test
