@@ -3,7 +3,6 @@
 namespace gk {
 
 namespace {
-constexpr std::size_t kDirectoryLength = 67;
 constexpr std::size_t kNameLength = 8;
 constexpr std::size_t kExtensionLength = 4;
 
@@ -20,8 +19,7 @@ PathParts SplitPath(std::string_view path) {
   const std::string_view name = dot == std::string_view::npos ? file : file.substr(0, dot);
   const std::string_view extension =
       dot == std::string_view::npos ? std::string_view{} : file.substr(dot);
-  return {std::string(path.substr(0, nameStart).substr(0, kDirectoryLength)),
-          std::string(name.substr(0, kNameLength)),
+  return {std::string(path.substr(0, nameStart)), std::string(name.substr(0, kNameLength)),
           std::string(extension.substr(0, kExtensionLength))};
 }
 

@@ -7,7 +7,8 @@ namespace gk {
 
 // A path taken apart as DOS does it: the directory up to and including its
 // last separator or the drive's colon, the name, and the extension from the
-// name's last dot on (".MAP"). Parts are cut to 67, 8 and 4 characters.
+// name's last dot on (".MAP"). The name is cut to 8 characters and the
+// extension to 4.
 // Both the backslash and the slash separate, as the DOS services accept both.
 struct PathParts {
   std::string directory;

@@ -1,0 +1,187 @@
+#include "settings/path_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/virtual/virtual_platform.h"
+#include "settings/current_directory.h"
+#include "settings/mapper_settings.h"
+#include "settings/session_state.h"
+#include "tests/settings/host_files.h"
+
+namespace gk {
+namespace {
+
+using testing::WriteHostFile;
+
+constexpr std::uint8_t kEnter = 13;
+
+class PathPromptsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetMapperState();
+    WriteHostFile(machine.HostPath("GAMES/GK/GK.EXE"), "game");
+    std::filesystem::create_directories(machine.HostPath("ELSE"));
+  }
+  void TearDown() override { ResetMapperState(); }
+
+  // Keys typed before a prompt is drawn are flushed: the script holds the
+  // keys of each prompt back until it waits for them.
+  void NextPrompt() { machine.PushPause(1); }
+  void Answer(const std::string& text) {
+    machine.PushText(text);
+    machine.PushKey(kEnter);
+  }
+  // The common screen, checked as the prompt waits for its first key.
+  void ExpectPromptScreen(const std::string& heading, int column) {
+    machine.PushCheck([this, heading, column] {
+      EXPECT_EQ(machine.Text(23, 1, 35), "*** GORVASH KELBRUN Mapper v1.0 ***");
+      EXPECT_EQ(machine.Attribute(26, 1), 0x6E);
+      EXPECT_EQ(machine.Attribute(27, 1), 0x6F);
+      EXPECT_EQ(machine.Attribute(41, 1), 0x6F);
+      EXPECT_EQ(machine.Attribute(42, 1), 0x6E);
+      EXPECT_EQ(machine.Text(column, 7, static_cast<int>(heading.size())), heading);
+      EXPECT_EQ(machine.Char(3, 10), 0xC9);
+      EXPECT_EQ(machine.Char(77, 12), 0xBC);
+      EXPECT_EQ(machine.Attribute(40, 11), 0x1F);
+      EXPECT_EQ(machine.display.cursor.column, 5);
+      EXPECT_EQ(machine.display.cursor.row, 11);
+      EXPECT_TRUE(machine.display.cursor.Visible());
+    });
+  }
+  std::string StatusLine() const { return machine.Row(25); }
+
+  VirtualPlatform machine;
+};
+
+TEST_F(PathPromptsTest, GameAnswerLosesItsTrailingBackslash) {
+  NextPrompt();
+  ExpectPromptScreen("Enter full path of Gorvash Kelbrun", 24);
+  machine.PushCheck([this] {
+    EXPECT_NE(StatusLine().find("Leave blank - if you don't know"), std::string::npos);
+    EXPECT_EQ(machine.Attribute(1, 25), 0x6E);
+    EXPECT_EQ(machine.Text(27, 8, 27), "Example -> c:\\games\\gorvash");
+    EXPECT_EQ(machine.Attribute(23, 7), 0x1F);
+    EXPECT_EQ(machine.Attribute(58, 8), 0x19);
+    EXPECT_EQ(machine.Attribute(59, 8), 0x07);
+  });
+  Answer("c:\\games\\gk\\");
+  const auto code = machine.Run(PromptGameDirectory);
+  EXPECT_FALSE(code.has_value());
+  EXPECT_EQ(MapperSettings.GameDirectory, "c:\\games\\gk");
+}
+
+TEST_F(PathPromptsTest, GameDirectoryWithoutGameComplainsAndAsksAgain) {
+  MapperSettings.GameDirectory.Assign("C:\\GAMES\\GK");
+  NextPrompt();
+  machine.PushCheck([this] {
+    EXPECT_NE(StatusLine().find("Current directory -> C:\\GAMES\\GK"), std::string::npos);
+    EXPECT_EQ(machine.Attribute(1, 25), 0x6F);
+  });
+  Answer("C:\\ELSE");
+  machine.PushCheck([this] {
+    EXPECT_EQ(machine.Text(30, 15, 18), "GK.EXE not found !");
+    EXPECT_EQ(machine.Attribute(30, 15), 0x8C);
+    EXPECT_EQ(machine.Attribute(58, 15), 0x8C);
+    EXPECT_FALSE(machine.display.cursor.Visible());
+    ASSERT_EQ(machine.speaker.tones.size(), 1u);
+    EXPECT_EQ(machine.speaker.tones[0].frequencyHz, 90);
+    EXPECT_GE(machine.clock.Now(), 2200u + 80u);
+  });
+  NextPrompt();
+  ExpectPromptScreen("Enter full path of Gorvash Kelbrun", 24);
+  machine.PushCheck([this] {
+    EXPECT_EQ(machine.Text(5, 11, 10), std::string(10, ' ')) << "the field starts empty";
+    EXPECT_NE(StatusLine().find("Leave blank - if you don't know"), std::string::npos)
+        << "C:\\ELSE is the stored value now";
+  });
+  Answer("C:\\");
+  NextPrompt();
+  Answer("C:\\GAMES\\GK");
+  EXPECT_FALSE(machine.Run(PromptGameDirectory).has_value());
+  EXPECT_EQ(MapperSettings.GameDirectory, "C:\\GAMES\\GK");
+  EXPECT_EQ(machine.speaker.tones.size(), 2u) << "C:\\ is tested as C: + \\gk.exe";
+}
+
+TEST_F(PathPromptsTest, EmptyGameAnswerEndsTheProgram) {
+  NextPrompt();
+  machine.PushKey(kEnter);
+  EXPECT_EQ(machine.Run(PromptGameDirectory), 0);
+  EXPECT_EQ(machine.Text(1, 3, 55), "  You shouldn't drink too much whiskey, when you play !");
+  EXPECT_EQ(machine.Attribute(3, 3), 0x07);
+  EXPECT_EQ(machine.display.cursor.row, 5);
+}
+
+TEST_F(PathPromptsTest, EmptyMapAnswerTakesTheGameDirectory) {
+  MapperSettings.GameDirectory.Assign("C:\\games\\gk");
+  NextPrompt();
+  ExpectPromptScreen("Enter full path of the MAPS", 27);
+  machine.PushCheck([this] {
+    EXPECT_NE(StatusLine().find("Leave blank if you want C:\\GAMES\\GK"), std::string::npos);
+    EXPECT_EQ(machine.Text(28, 8, 26), "Example -> c:\\gorvash\\maps");
+  });
+  machine.PushKey(kEnter);
+  EXPECT_FALSE(machine.Run(PromptMapDirectory).has_value());
+  EXPECT_EQ(MapperSettings.MapDirectory, "C:\\games\\gk");
+  EXPECT_EQ(MapperSettings.MapRootDirectory, "C:\\games\\gk");
+}
+
+TEST_F(PathPromptsTest, ExistingMapRootIsShownAndBecomesCurrent) {
+  MapperSettings.GameDirectory.Assign("C:\\GAMES\\GK");
+  MapperSettings.MapRootDirectory.Assign("C:\\ELSE");
+  NextPrompt();
+  machine.PushCheck([this] {
+    EXPECT_NE(StatusLine().find("Current directory -> C:\\ELSE"), std::string::npos);
+    EXPECT_EQ(machine.Attribute(40, 25), 0x6F);
+    EXPECT_EQ(CurrentDirectoryPath(machine.platform()), "C:\\ELSE");
+  });
+  Answer("C:\\GAMES\\GK\\");
+  EXPECT_FALSE(machine.Run(PromptMapDirectory).has_value());
+  EXPECT_EQ(MapperSettings.MapRootDirectory, "C:\\GAMES\\GK");
+}
+
+TEST_F(PathPromptsTest, MissingMapDirectoryIsCreatedOnYesAndAskedAgainOnNo) {
+  MapperSettings.GameDirectory.Assign("C:\\GAMES\\GK");
+  NextPrompt();
+  Answer("C:\\GAMES\\GK\\Maps");
+  machine.PushCheck([this] {
+    EXPECT_NE(machine.Row(15).find("Directory C:\\GAMES\\GK\\MAPS does not exist !"),
+              std::string::npos);
+    EXPECT_EQ(machine.Attribute(1, 15), 0x0C);
+    EXPECT_NE(machine.Row(17).find("Should I create it [y/n] ?"), std::string::npos);
+    EXPECT_EQ(machine.Attribute(80, 17), 0x0F);
+    EXPECT_FALSE(machine.display.cursor.Visible());
+  });
+  machine.PushKey('n');
+  NextPrompt();
+  ExpectPromptScreen("Enter full path of the MAPS", 27);
+  Answer("C:\\GAMES\\GK\\Maps");
+  machine.PushKey('Z');
+  EXPECT_FALSE(machine.Run(PromptMapDirectory).has_value());
+  EXPECT_EQ(MapperSettings.MapDirectory, "C:\\GAMES\\GK\\Maps");
+  EXPECT_EQ(MapperSettings.MapRootDirectory, "C:\\GAMES\\GK\\Maps");
+  EXPECT_TRUE(std::filesystem::is_directory(machine.HostPath("GAMES/GK/Maps")));
+  EXPECT_EQ(machine.speaker.tones.size(), 2u);
+}
+
+TEST_F(PathPromptsTest, DirectoryThatCannotBeCreatedIsRefused) {
+  MapperSettings.GameDirectory.Assign("C:\\GAMES\\GK");
+  NextPrompt();
+  Answer("C:\\NO\\SUCH\\MAPS");
+  machine.PushKey('y');
+  machine.PushCheck([this] {
+    EXPECT_NE(machine.Row(21).find("Error: Could not create C:\\NO\\SUCH\\MAPS"),
+              std::string::npos);
+    EXPECT_EQ(machine.Attribute(1, 21), 0x0C);
+    EXPECT_EQ(machine.speaker.tones.size(), 2u);
+  });
+  NextPrompt();
+  Answer("C:\\ELSE");
+  EXPECT_FALSE(machine.Run(PromptMapDirectory).has_value());
+  EXPECT_EQ(MapperSettings.MapDirectory, "C:\\ELSE");
+  EXPECT_FALSE(std::filesystem::exists(machine.HostPath("NO")));
+}
+
+}  // namespace
+}  // namespace gk
