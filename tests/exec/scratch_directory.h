@@ -9,11 +9,12 @@
 namespace gk::testing_support {
 
 // A fresh directory of its own under the temporary directory, removed with
-// everything in it at the end.
+// everything in it at the end. Its name is a valid 8.3 name, so that it has
+// no alias whose number depends on what else the directory holds.
 class ScratchDirectory {
  public:
   ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gk-exec-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "GKXXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~ScratchDirectory() {

@@ -17,6 +17,8 @@
 namespace gk {
 namespace {
 
+constexpr const char* kNoCurrentDirectory = "the current directory is gone";
+
 std::string Setting(const char* name, const char* fallback) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? value : fallback;
@@ -88,9 +90,9 @@ std::optional<std::string> HostProcess::Run(std::string_view program,
     case ProgramKind::Native:
       return RunNative(*hostPath, commandTail);
     case ProgramKind::DosExecutable:
-      return RunInDosBox(dosPath, false, commandTail);
+      return RunInDosBox(*hostPath, false, commandTail);
     case ProgramKind::DosBatch:
-      return RunInDosBox(dosPath, true, commandTail);
+      return RunInDosBox(*hostPath, true, commandTail);
     case ProgramKind::NotExecutable:
       return "no permission to execute it";
     case ProgramKind::NotAProgram:
@@ -106,7 +108,7 @@ std::optional<std::string> HostProcess::Run(std::string_view program,
 std::optional<std::string> HostProcess::RunNative(const std::string& hostPath,
                                                   std::string_view commandTail) {
   const auto directory = files_.HostPath(CurrentDirectory());
-  if (!directory) return "the current directory is gone";
+  if (!directory) return kNoCurrentDirectory;
   ChildProgram child;
   child.path = hostPath;
   child.arguments.push_back(hostPath);
@@ -119,19 +121,28 @@ std::optional<std::string> HostProcess::RunNative(const std::string& hostPath,
   return std::nullopt;
 }
 
-std::optional<std::string> HostProcess::RunInDosBox(const std::string& dosPath, bool batch,
+std::optional<std::string> HostProcess::RunInDosBox(const std::string& hostPath, bool batch,
                                                     std::string_view commandTail) {
+  const auto directory = files_.HostPath(CurrentDirectory());
+  if (!directory) return kNoCurrentDirectory;
+  // DOSBox names entries from a fresh listing of each directory, while the
+  // Mapper keeps the names it gave first; where a directory changed since,
+  // the two can differ. The program and its directory go to DOSBox under
+  // the names a fresh listing gives them.
+  HostDosFiles fresh(files_.Drives());
+  const std::string program = fresh.DosPathOf(hostPath);
+
   DosBoxStart start;
   start.dosboxCommand = dosboxCommand_;
   start.launcherFile = launcherFile_;
   for (const auto& drive : files_.Drives())
     start.mounts.push_back({drive.letter, drive.hostDirectory});
   start.ipx = ipx_;
-  start.currentDirectory = CurrentDirectory();
+  start.currentDirectory = fresh.DosPathOf(*directory);
   // DOS EXEC runs no batch files: their interpreter does, as the shell would.
-  start.program = batch ? "Z:\\COMMAND.COM" : dosPath;
+  start.program = batch ? "Z:\\COMMAND.COM" : program;
   start.commandTail =
-      batch ? " /C " + dosPath + std::string(commandTail) : std::string(commandTail);
+      batch ? " /C " + program + std::string(commandTail) : std::string(commandTail);
 
   std::string problem;
   auto launch = DosBoxLaunch::Prepare(start, problem);

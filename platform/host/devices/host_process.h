@@ -33,7 +33,7 @@ class HostProcess : public Process {
   // Why the program did not run, or nothing when it did.
   std::optional<std::string> Run(std::string_view program, std::string_view commandTail);
   std::optional<std::string> RunNative(const std::string& hostPath, std::string_view commandTail);
-  std::optional<std::string> RunInDosBox(const std::string& dosPath, bool batch,
+  std::optional<std::string> RunInDosBox(const std::string& hostPath, bool batch,
                                          std::string_view commandTail);
   // The current DOS directory with its drive: "C:\GAMES\GK", "C:\".
   std::string CurrentDirectory();
