@@ -27,6 +27,9 @@ class HostPlatform {
   HostPlatform& operator=(const HostPlatform&) = delete;
 
   Platform& Services() { return platform_; }
+  // The terminal's services, for host parts that wait on more than the
+  // terminal (a socket to watch in the event loop).
+  TerminalHost& Terminal() { return terminal_; }
 
  private:
   HostSettings settings_;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -43,7 +44,10 @@ std::u32string U32(std::string_view utf8) {
 
 PtyTerminal::PtyTerminal(const std::string& program, const std::vector<std::string>& arguments,
                          const Options& options)
-    : columns_(options.columns), rows_(options.rows), honourResize_(options.honourResizeRequests) {
+    : columns_(options.columns),
+      rows_(options.rows),
+      honourResize_(options.honourResizeRequests),
+      paletteChanges_(options.paletteChanges) {
   vt_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, Answer, this);
@@ -51,18 +55,20 @@ PtyTerminal::PtyTerminal(const std::string& program, const std::vector<std::stri
   static const VTermScreenCallbacks callbacks{nullptr, nullptr, nullptr, OnProperty,
                                               nullptr, nullptr, nullptr, nullptr};
   vterm_screen_set_callbacks(screen_, &callbacks, this);
-  static const VTermParserCallbacks fallbacks{nullptr, nullptr, nullptr, OnUnrecognisedCsi,
-                                              nullptr, nullptr, nullptr};
+  static const VTermParserCallbacks fallbacks{
+      nullptr, nullptr, nullptr, OnUnrecognisedCsi, OnUnrecognisedOsc, nullptr, nullptr};
   vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  std::vector<std::string> environment{"TERM=xterm-256color", "COLORTERM=truecolor",
-                                       "PATH=/usr/bin:/bin"};
+  // The options' settings come first, so that they win over the defaults.
+  std::vector<std::string> environment = options.environment;
+  for (std::string setting : {"TERM=xterm-256color", "COLORTERM=truecolor", "PATH=/usr/bin:/bin"}) {
+    environment.push_back(setting);
+  }
   if (const char* home = std::getenv("HOME")) environment.push_back(std::string("HOME=") + home);
-  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
   std::vector<char*> argvPointers = Pointers(argv);
   std::vector<char*> environmentPointers = Pointers(environment);
 
@@ -72,6 +78,8 @@ PtyTerminal::PtyTerminal(const std::string& program, const std::vector<std::stri
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
   if (pid_ == 0) {
+    if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0)
+      _exit(126);
     execve(argvPointers[0], argvPointers.data(), environmentPointers.data());
     _exit(127);
   }
@@ -95,6 +103,32 @@ int PtyTerminal::OnProperty(VTermProp property, VTermValue* value, void* self) {
   auto* terminal = static_cast<PtyTerminal*>(self);
   if (property == VTERM_PROP_CURSORVISIBLE) terminal->cursorVisible_ = value->boolean;
   if (property == VTERM_PROP_ALTSCREEN) terminal->alternateScreen_ = value->boolean;
+  return 1;
+}
+
+int PtyTerminal::OnUnrecognisedOsc(const char* command, std::size_t length, void* self) {
+  auto* terminal = static_cast<PtyTerminal*>(self);
+  if (!terminal->paletteChanges_) return 0;
+  std::string_view text(command, length);
+
+  if (text == "4;0;?") {
+    terminal->Type("\x1b]4;0;rgb:0000/0000/0000\x1b\\");
+    return 1;
+  }
+  if (!text.starts_with("4;")) return 0;
+  // 4;index;rgb:rr/gg/bb, repeated.
+  text.remove_prefix(2);
+  VTermState* state = vterm_obtain_state(terminal->vt_);
+  while (!text.empty()) {
+    unsigned index = 0, red = 0, green = 0, blue = 0;
+    const std::string entry(text.substr(0, text.find(';', text.find(';') + 1)));
+    if (std::sscanf(entry.c_str(), "%u;rgb:%2x/%2x/%2x", &index, &red, &green, &blue) != 4) break;
+    VTermColor colour;
+    vterm_color_rgb(&colour, static_cast<uint8_t>(red), static_cast<uint8_t>(green),
+                    static_cast<uint8_t>(blue));
+    vterm_state_set_palette_color(state, static_cast<int>(index), &colour);
+    text.remove_prefix(std::min(text.size(), entry.size() + 1));
+  }
   return 1;
 }
 
@@ -233,6 +267,12 @@ Rgb PtyTerminal::Background(int column, int row) const {
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
   vterm_screen_convert_color_to_rgb(screen_, &cell.bg);
   return {cell.bg.rgb.red, cell.bg.rgb.green, cell.bg.rgb.blue};
+}
+
+int PtyTerminal::BackgroundIndex(int column, int row) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  return VTERM_COLOR_IS_INDEXED(&cell.bg) ? cell.bg.indexed.idx : -1;
 }
 
 bool PtyTerminal::Blinks(int column, int row) const {

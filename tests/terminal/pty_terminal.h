@@ -31,8 +31,13 @@ class PtyTerminal {
     // Honour CSI 8;rows;columns t by resizing, as xterm may; tmux and most
     // emulators ignore it.
     bool honourResizeRequests = false;
-    // Extra environment (NAME=value); TERM, COLORTERM and HOME are set.
+    // Answer palette queries (OSC 4 ; n ; ?) and take palette changes, as
+    // xterm does; libvterm alone ignores both.
+    bool paletteChanges = false;
+    // Environment (NAME=value), before TERM, COLORTERM, PATH and HOME.
     std::vector<std::string> environment;
+    // Where the program starts; empty: where the test runs.
+    std::string workingDirectory;
   };
 
   PtyTerminal(const std::string& program, const std::vector<std::string>& arguments,
@@ -58,6 +63,8 @@ class PtyTerminal {
   char32_t Glyph(int column, int row) const;
   Rgb Foreground(int column, int row) const;
   Rgb Background(int column, int row) const;
+  // The palette entry a cell's colour names, -1 for a direct colour.
+  int BackgroundIndex(int column, int row) const;
   bool Blinks(int column, int row) const;
   int CursorColumn() const;  // 1-based
   int CursorRow() const;
@@ -75,6 +82,7 @@ class PtyTerminal {
   bool Pump(std::chrono::milliseconds limit);
   static void Answer(const char* bytes, std::size_t length, void* self);
   static int OnProperty(VTermProp property, VTermValue* value, void* self);
+  static int OnUnrecognisedOsc(const char* command, std::size_t length, void* self);
   static int OnUnrecognisedCsi(const char* leader, const long arguments[], int count,
                                const char* intermediates, char command, void* self);
 
@@ -85,6 +93,7 @@ class PtyTerminal {
   int columns_;
   int rows_;
   bool honourResize_;
+  bool paletteChanges_;
   std::optional<std::pair<int, int>> requestedSize_;  // columns, rows
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;

@@ -86,6 +86,30 @@ TEST_F(ShowcaseTest, EveryCodeShowsItsGlyphAndNoControlByteReachesTheTerminal) {
   EXPECT_THAT(ControlFaults(WhileRunning(terminal.Output())), IsEmpty());
 }
 
+// Colours follow what the terminal takes: the nearest of 256 colours without
+// COLORTERM, and palette colours where the terminal answers a palette query.
+TEST_F(ShowcaseTest, WithoutTruecolourTheNearestOf256ColoursIsUsed) {
+  PtyTerminal& terminal = Start({"keys"}, WithEnvironment("COLORTERM="));
+  ASSERT_TRUE(terminal.WaitForText(U"Keys:"));
+  EXPECT_EQ(WhileRunning(terminal.Output()).find(";2;"), std::string::npos);
+  EXPECT_EQ(terminal.BackgroundIndex(1, 1), NearestXterm256(kBlue));
+  EXPECT_EQ(terminal.BackgroundIndex(3, 10), NearestXterm256(kRed));
+}
+
+TEST_F(ShowcaseTest, ATerminalThatTakesPaletteChangesGetsTheTextColoursAsItsPalette) {
+  PtyTerminal::Options options;
+  options.paletteChanges = true;
+  PtyTerminal& terminal = Start({"keys"}, options);
+  ASSERT_TRUE(terminal.WaitForText(U"Keys:"));
+  EXPECT_EQ(terminal.BackgroundIndex(1, 1), AnsiIndexOfTextColour(1));
+  EXPECT_EQ(terminal.Background(1, 1), kBlue);
+  EXPECT_EQ(terminal.Background(3, 10), kRed);
+  terminal.Type("q");
+  ASSERT_TRUE(terminal.WaitForExit().has_value());
+  // The terminal's own palette comes back at the end.
+  EXPECT_NE(terminal.Output().find("\x1b]104"), std::string::npos);
+}
+
 TEST_F(ShowcaseTest, ASmallTerminalShowsTheNoticeUntilItIsResized) {
   PtyTerminal& terminal = Start({"keys"}, OfSize(80, 24));
   ASSERT_TRUE(terminal.WaitForText(U"The Mapper needs a terminal of at least 80x25"));

@@ -6,7 +6,13 @@
 //   terminal_showcase tall           the 80x50 mode; arrows move, b back to 25
 //   terminal_showcase runtime-error  last words, then "Runtime error 101"
 //   terminal_showcase delay          a 5 s delay that a key may end early
+//   terminal_showcase retrace        140 vertical retraces, timed
+//   terminal_showcase socket         a 5 s delay that a datagram "done" ends
 //   terminal_showcase run PROGRAM [TAIL]  x runs the DOS path PROGRAM
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -99,6 +105,71 @@ void ShowDelay(Platform& platform) {
   platform.process.Exit(0);
 }
 
+void ShowRetrace(Platform& platform) {
+  DrawFrame(platform, "Retrace");
+  constexpr int kFrames = 140;
+  const std::uint64_t start = platform.clock.Milliseconds();
+  for (int frame = 0; frame < kFrames; ++frame) platform.retrace.WaitVerticalRetrace();
+  const std::uint64_t took = platform.clock.Milliseconds() - start;
+  gk::WriteAt(platform, std::to_string(kFrames) + " frames in " + std::to_string(took) + " ms", 3,
+              13, kText);
+  platform.keyboard.ReadKey();
+  platform.process.Exit(0);
+}
+
+// A socket in the event loop, as the IPX driver's: the datagram "done"
+// completes the pending request, anything else is only counted.
+class DatagramSource : public gk::WaitSource {
+ public:
+  DatagramSource() : fd_(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  }
+  ~DatagramSource() override { close(fd_); }
+
+  int Port() const {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+  }
+  int Others() const { return others_; }
+
+  int Fd() const override { return fd_; }
+  bool Service() override {
+    char bytes[64];
+    const ssize_t n = recv(fd_, bytes, sizeof bytes, MSG_DONTWAIT);
+    if (n <= 0) return false;
+    if (std::string_view(bytes, static_cast<std::size_t>(n)) == "done") return true;
+    ++others_;
+    return false;
+  }
+
+ private:
+  int fd_;
+  int others_ = 0;
+};
+
+void ShowSocket(gk::HostPlatform& host) {
+  Platform& platform = host.Services();
+  DatagramSource source;
+  host.Terminal().events.Watch(&source);
+  DrawFrame(platform, "Socket");
+  gk::WriteAt(platform, "port " + std::to_string(source.Port()), 3, 12, kText);
+  const std::uint64_t start = platform.clock.Milliseconds();
+  platform.clock.Delay(5000);
+  const std::uint64_t waited = platform.clock.Milliseconds() - start;
+  gk::WriteAt(
+      platform,
+      "waited " + std::to_string(waited) + " ms, " + std::to_string(source.Others()) + " others", 3,
+      13, kText);
+  platform.keyboard.ReadKey();
+  host.Terminal().events.Watch(nullptr);
+  platform.process.Exit(0);
+}
+
 void ShowRun(Platform& platform, std::string_view program, std::string_view tail) {
   DrawFrame(platform, "Run a program");
   gk::WriteAt(platform, "x runs it", 3, 12, kText);
@@ -127,6 +198,8 @@ int main(int argc, char** argv) {
     if (mode == "tall") ShowTall(platform);
     if (mode == "runtime-error") ShowRuntimeError(platform);
     if (mode == "delay") ShowDelay(platform);
+    if (mode == "retrace") ShowRetrace(platform);
+    if (mode == "socket") ShowSocket(host);
     if (mode == "run" && argc > 2) ShowRun(platform, argv[2], argc > 3 ? argv[3] : "");
   } catch (const std::exception& error) {
     std::fprintf(stderr, "terminal_showcase: %s\n", error.what());

@@ -1,0 +1,126 @@
+// Measures the host terminal with the showcase program in a pseudo-terminal:
+//   - CPU the program uses while it waits 10 s for a key (target < 0.5 %);
+//   - key press to the last byte of the updated screen (target p95 < 5 ms);
+//   - bytes the terminal receives for the first full screen and for a
+//     one-cell change;
+//   - the rate of the vertical retrace frame clock (70 Hz).
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/terminal/pty_terminal.h"
+
+namespace {
+
+using gk::test::ProgramCopy;
+using gk::test::PtyTerminal;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// CPU time of a process in nanoseconds (scheduler statistics), or from its
+// clock ticks where those are not kept.
+double CpuSeconds(pid_t pid) {
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  double nanoseconds = 0;
+  if (schedstat >> nanoseconds) return nanoseconds / 1e9;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string field;
+  for (int i = 1; i <= 13; ++i) stat >> field;
+  double user = 0, system = 0;
+  stat >> user >> system;
+  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void IdleCpu(const ProgramCopy& program) {
+  PtyTerminal terminal(program.Path(), {"keys"}, {});
+  if (!terminal.WaitForText(U"Keys:")) return std::puts("idle: the showcase did not start"), void();
+  terminal.Settle(500ms);
+  const double before = CpuSeconds(terminal.Pid());
+  const auto start = Clock::now();
+  terminal.Settle(10s);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double used = CpuSeconds(terminal.Pid()) - before;
+  std::printf(
+      "idle wait for a key: %.3f ms of CPU in %.1f s = %.4f %% of a core (target < 0.5 %%)\n",
+      used * 1e3, seconds, used / seconds * 100);
+}
+
+// Where the echo of key number `count` leaves the cursor: the echo starts at
+// column 9 of row 10 and each "97 " takes three cells.
+std::pair<int, int> EchoEnd(int count) {
+  const int cell = 8 + 3 * count;  // 0-based from column 1 of row 10
+  return {cell % 80 + 1, 10 + cell / 80};
+}
+
+void KeyLatency(const ProgramCopy& program) {
+  PtyTerminal terminal(program.Path(), {"keys"}, {});
+  if (!terminal.WaitForText(U"Keys:"))
+    return std::puts("latency: the showcase did not start"), void();
+  terminal.Settle(200ms);
+  constexpr int kPresses = 200;
+  std::vector<double> milliseconds;
+  for (int press = 1; press <= kPresses; ++press) {
+    const auto [column, row] = EchoEnd(press);
+    const auto start = Clock::now();
+    terminal.Type("a");
+    if (!terminal.WaitFor(
+            [&] { return terminal.CursorColumn() == column && terminal.CursorRow() == row; })) {
+      return std::puts("latency: an echo did not come"), void();
+    }
+    milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    terminal.Settle(5ms);  // keys are typed one by one, not pasted
+  }
+  std::sort(milliseconds.begin(), milliseconds.end());
+  const auto at = [&](double quantile) {
+    return milliseconds[static_cast<std::size_t>(quantile * (milliseconds.size() - 1))];
+  };
+  std::printf(
+      "key press to updated screen over %d presses: p50 %.3f ms, p95 %.3f ms, max %.3f ms "
+      "(target p95 < 5 ms)\n",
+      kPresses, at(0.5), at(0.95), milliseconds.back());
+}
+
+void RepaintBytes(const ProgramCopy& program) {
+  PtyTerminal terminal(program.Path(), {"keys"}, {});
+  if (!terminal.WaitForText(U"Keys:"))
+    return std::puts("bytes: the showcase did not start"), void();
+  terminal.Settle(300ms);
+  const std::string& output = terminal.Output();
+  const std::size_t screen = output.find("\x1b[?1049h");
+  const std::size_t full = output.size() - screen;
+  // Ctrl-A echoes "1 ": one cell changes ('1'), the blank after it stays.
+  terminal.Type("\x01");
+  terminal.WaitFor([&] { return terminal.CursorColumn() == 11; });
+  terminal.Settle(100ms);
+  const std::size_t oneCell = output.size() - screen - full;
+  std::printf("bytes: first full 80x25 screen %zu, a one-cell change with the cursor move %zu\n",
+              full, oneCell);
+}
+
+void RetraceRate(const ProgramCopy& program) {
+  PtyTerminal terminal(program.Path(), {"retrace"}, {});
+  if (!terminal.WaitForText(U" frames in ", 10s)) return std::puts("retrace: no result"), void();
+  const std::u32string row = terminal.RowText(13);
+  std::string text;
+  for (char32_t c : row) text.push_back(static_cast<char>(c));
+  int frames = 0, took = 0;
+  if (std::sscanf(text.c_str(), " %d frames in %d ms", &frames, &took) == 2 && took > 0) {
+    std::printf("retrace: %d frames in %d ms = %.1f Hz (70 Hz)\n", frames, took,
+                frames * 1000.0 / took);
+  }
+}
+
+}  // namespace
+
+int main() {
+  const ProgramCopy program(GK_TERMINAL_SHOWCASE);
+  RepaintBytes(program);
+  KeyLatency(program);
+  RetraceRate(program);
+  IdleCpu(program);
+}
