@@ -1,0 +1,76 @@
+#include "tests/menu_pty/mapper_machine.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+
+#include "settings/mapper_settings.h"
+
+namespace gk::pty {
+
+namespace {
+
+// The DOS path of a host path on drive C: (the host root), when each of its
+// names is a plain 8.3 name.
+std::string DosPath(const std::filesystem::path& path, bool& plain) {
+  std::string dos = "C:";
+  plain = true;
+  for (const auto& part : path.relative_path()) {
+    const std::string name = part.string();
+    plain = plain && !name.empty() && name.size() <= 8 && name.find('.') == std::string::npos;
+    dos += "\\" + name;
+  }
+  return dos;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+}  // namespace
+
+MapperMachine::MapperMachine() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "gkXXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    problem_ = "no temporary directory";
+    return;
+  }
+  root_ = pattern;
+  bool plain = false;
+  const std::string dosRoot = DosPath(root_, plain);
+  if (!plain) {
+    problem_ = "the temporary directory " + root_.string() + " has no plain DOS name";
+    return;
+  }
+  game_ = root_ / "GAME";
+  for (const char* directory : {"GAME", "MAPS", "BIN"}) {
+    std::filesystem::create_directories(root_ / directory);
+  }
+  WriteFile(game_ / "GK.EXE", "MZ");
+  WriteFile(game_ / "GORVASH.CFG",
+            "[Setup]\r\nPlayerName = \"Ann\"\r\nScreenMode = 2\r\nScreenWidth = 320\r\n"
+            "ScreenHeight = 200\r\n");
+  // A copy of its own: the Mapper keeps its settings beside its executable.
+  binary_ = root_ / "BIN" / "GKMAPPER";
+  std::filesystem::copy_file(GK_MAPPER_BINARY, binary_);
+
+  MapperSettingsRecord record;
+  record.GameDirectory = dosRoot + "\\GAME";
+  record.MapDirectory = dosRoot + "\\MAPS";
+  record.MapRootDirectory = dosRoot + "\\MAPS";
+  record.PlayerName = "Ann";
+  record.NumPlayers = "2";
+  record.SocketNumber = "0x8849";
+  record.GameType = "Gorvash Match";
+  record.Skill = "2";
+  record.UsermapName = "none";
+  WriteFile(root_ / "BIN" / "daverave.ini",
+            std::string(reinterpret_cast<const char*>(&record), sizeof record));
+}
+
+MapperMachine::~MapperMachine() {
+  std::error_code ignored;
+  if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+}
+
+}  // namespace gk::pty
