@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -117,6 +118,26 @@ TEST_F(DiskAudio, SilenceBetweenTwoTones) {
   for (std::size_t i = 0; i < samples.size(); ++i)
     if (samples[i] != 0 && (i == 0 || samples[i - 1] == 0)) ++tones;
   EXPECT_EQ(tones, 2);
+}
+
+// A quiet speaker lets the device go, so that no audio thread keeps
+// writing silence; the next tone opens it again.
+TEST_F(DiskAudio, ClosesTheDeviceWhenQuietAndReopensForTheNextTone) {
+  SdlSpeaker speaker;
+  speaker.Sound(90);
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  speaker.NoSound();
+  std::this_thread::sleep_for(SdlSpeaker::kCloseDelay + std::chrono::milliseconds(200));
+  const auto closedSize = fs::file_size(file_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(fs::file_size(file_), closedSize) << "still writing samples";
+
+  speaker.Sound(440);
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  speaker.NoSound();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto samples = Samples();
+  EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; }));
 }
 
 TEST(SdlSpeaker, WithoutAudioDeviceIsSilentAndHarmless) {

@@ -33,27 +33,42 @@ class StderrSilenced {
 }  // namespace
 
 SdlSpeaker::~SdlSpeaker() {
-  if (state_ != State::Open) return;
-  SDL_CloseAudioDevice(device_);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  if (closer_.joinable()) closer_.join();
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlSpeaker::Sound(std::uint16_t frequencyHz) {
   frequency_.store(frequencyHz);
-  if (!OpenDevice()) return;
-  SDL_PauseAudioDevice(device_, 0);
+  std::lock_guard lock(mutex_);
+  closeAt_.reset();
+  if (OpenDevice()) SDL_PauseAudioDevice(device_, 0);
 }
 
 void SdlSpeaker::NoSound() {
   frequency_.store(0);
-  if (state_ == State::Open) SDL_PauseAudioDevice(device_, 1);
+  {
+    std::lock_guard lock(mutex_);
+    if (device_ == 0) return;
+    closeAt_ = std::chrono::steady_clock::now() + kCloseDelay;
+  }
+  changed_.notify_all();
 }
 
 bool SdlSpeaker::OpenDevice() {
-  if (state_ != State::Unopened) return state_ == State::Open;
-  state_ = State::Unavailable;
+  if (device_ != 0) return true;
+  if (!available_) return false;
   StderrSilenced quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (!initialised_) {
+    initialised_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    available_ = initialised_;
+    if (!available_) return false;
+  }
   SDL_AudioSpec wanted{};
   wanted.freq = kSampleRate;
   wanted.format = AUDIO_S16SYS;
@@ -63,12 +78,25 @@ bool SdlSpeaker::OpenDevice() {
   wanted.userdata = this;
   SDL_AudioSpec obtained{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-  if (device_ == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+  available_ = device_ != 0;
+  if (available_ && !closer_.joinable()) closer_ = std::thread([this] { CloseWhenQuiet(); });
+  return available_;
+}
+
+// The closing thread: sleeps until a close is due, then closes the device
+// unless a new tone came first.
+void SdlSpeaker::CloseWhenQuiet() {
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    if (!closeAt_) {
+      changed_.wait(lock);
+    } else if (changed_.wait_until(lock, *closeAt_) == std::cv_status::timeout && closeAt_ &&
+               std::chrono::steady_clock::now() >= *closeAt_) {
+      closeAt_.reset();
+      SDL_CloseAudioDevice(device_);
+      device_ = 0;
+    }
   }
-  state_ = State::Open;
-  return true;
 }
 
 // A square wave: the level flips twice per period. The phase counts in

@@ -1,18 +1,27 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "platform/speaker.h"
 
 namespace gk {
 
 // The PC speaker as a square wave on the host's audio device (SDL2 audio).
-// The device is opened at the first tone; where none can be opened the
-// speaker stays silent. Between tones the device is paused.
+// The device is opened for a tone and closed again a moment after the last
+// one, so that a quiet Mapper keeps no audio thread busy. Where no device
+// can be opened the speaker stays silent.
 class SdlSpeaker : public Speaker {
  public:
   static constexpr int kSampleRate = 44100;
+  // How long the device stays open after a tone, so that the tail of the
+  // tone still plays and a run of clicks does not reopen it each time.
+  static constexpr std::chrono::milliseconds kCloseDelay{300};
 
   SdlSpeaker() = default;
   ~SdlSpeaker() override;
@@ -23,12 +32,19 @@ class SdlSpeaker : public Speaker {
   void NoSound() override;
 
  private:
-  bool OpenDevice();
+  bool OpenDevice();  // with mutex_ held
+  void CloseWhenQuiet();
   static void FillSamples(void* self, std::uint8_t* stream, int length);
 
-  enum class State { Unopened, Open, Unavailable };
-  State state_ = State::Unopened;
-  std::uint32_t device_ = 0;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool available_ = true;  // false once no device could be opened
+  bool initialised_ = false;
+  std::uint32_t device_ = 0;  // 0: closed
+  std::optional<std::chrono::steady_clock::time_point> closeAt_;
+  bool stopping_ = false;
+  std::thread closer_;
+
   std::atomic<std::uint32_t> frequency_{0};
   // Touched only by the audio thread.
   std::uint32_t phase_ = 0;
