@@ -91,7 +91,7 @@ PtyTerminal::~PtyTerminal() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  close(master_);
+  if (master_ >= 0) close(master_);
   vterm_free(vt_);
 }
 
@@ -155,6 +155,7 @@ void PtyTerminal::Type(std::string_view bytes) {
 }
 
 bool PtyTerminal::Pump(std::chrono::milliseconds limit) {
+  if (master_ < 0) return false;
   pollfd readable{master_, POLLIN, 0};
   if (poll(&readable, 1, static_cast<int>(limit.count())) <= 0) return false;
   char bytes[4096];
@@ -225,6 +226,12 @@ void PtyTerminal::Resize(int columns, int rows) {
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
   ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtyTerminal::HangUp() {
+  close(master_);
+  master_ = -1;
+  hungUp_ = true;
 }
 
 std::u32string PtyTerminal::RowText(int row) const {

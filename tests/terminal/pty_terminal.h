@@ -56,6 +56,8 @@ class PtyTerminal {
   // The program's exit status (as waitpid reports it) once it has ended.
   std::optional<int> WaitForExit(std::chrono::milliseconds limit = 10s);
   void Resize(int columns, int rows);
+  // Closes the terminal, as closing its window does.
+  void HangUp();
 
   std::u32string RowText(int row) const;  // 1-based; erased cells as blanks
   std::u32string ScreenText() const;      // all rows, joined by '\n'

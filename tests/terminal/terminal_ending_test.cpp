@@ -58,6 +58,17 @@ TEST_P(SignalEnding, RestoresTheTerminalAndDiesOfTheSignal) {
 INSTANTIATE_TEST_SUITE_P(Signals, SignalEnding, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
+// Closing the terminal's window ends a program that waits for a key.
+TEST_F(ShowcaseTest, AClosedTerminalEndsTheProgram) {
+  PtyTerminal& terminal = Start({"keys"});
+  ASSERT_TRUE(terminal.WaitForText(U"Keys:"));
+  terminal.HangUp();
+  const auto status = terminal.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(WTERMSIG(*status), SIGHUP);
+}
+
 TEST_F(ShowcaseTest, CtrlCAtTheSizeNoticeEndsTheProgram) {
   PtyTerminal& terminal = Start({"keys"}, OfSize(80, 24));
   ASSERT_TRUE(terminal.WaitForText(U"Ctrl-C ends the Mapper."));

@@ -110,6 +110,11 @@ void TerminalSession::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {  // a terminal left non-blocking by someone else
+      pollfd writable{fd_, POLLOUT, 0};
+      poll(&writable, 1, -1);
+      continue;
+    }
     if (n <= 0) return;  // the terminal is gone; its hangup ends the program
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
