@@ -40,10 +40,9 @@ TerminalSession* activeSession = nullptr;
   std::abort();
 }
 
-int OpenTerminal(bool& owned) {
+int OpenTerminal() {
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  owned = fd >= 0;
-  if (owned) return fd;
+  if (fd >= 0) return fd;
   const int openError = errno;
   if (isatty(STDIN_FILENO)) return STDIN_FILENO;
   throw std::runtime_error(std::string("no terminal to run in (/dev/tty: ") +
@@ -74,7 +73,10 @@ bool RowIsBlank(Display& display, int row) {
 }  // namespace
 
 TerminalSession::TerminalSession(Display& display)
-    : display_(display), fd_(OpenTerminal(ownsFd_)), renderer_(TerminalProperties{}) {
+    : display_(display),
+      fd_(OpenTerminal()),
+      ownsFd_(fd_ != STDIN_FILENO),
+      renderer_(TerminalProperties{}) {
   if (tcgetattr(fd_, &cooked_) != 0) {
     const int error = errno;
     if (ownsFd_) close(fd_);

@@ -59,8 +59,8 @@ class TerminalSession : public TerminalControl {
   void ArmSignals();
 
   Display& display_;
-  int fd_ = -1;
-  bool ownsFd_ = false;
+  int fd_;
+  bool ownsFd_;  // opened here, not standard input
   termios cooked_{};
   termios raw_{};
   State state_ = State::Held;

@@ -8,7 +8,8 @@ class WaitSource {
  public:
   virtual ~WaitSource() = default;
   virtual int Fd() const = 0;
-  // Handles what arrived on the descriptor. Returns true when the program's
+  // Handles what arrived on the descriptor, reading what made it ready (or
+  // the wait would wake again at once). Returns true when the program's
   // pending request completed with it, which ends a delay early.
   virtual bool Service() = 0;
 };
