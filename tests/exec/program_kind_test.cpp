@@ -45,15 +45,17 @@ INSTANTIATE_TEST_SUITE_P(
                  0644, ProgramKind::NotExecutable},
         KindCase{"run.sh", "RUN.SH", "#!/bin/sh\n", 0755, ProgramKind::Native},
         KindCase{"run.sh", "RUN.SH", "#!/bin/sh\n", 0644, ProgramKind::NotExecutable},
-        // A .COM program has no header: its DOS name decides, also when the
-        // host name only turns into .COM as an 8.3 alias.
+        // A .COM program has no header (nor must an .EXE have one): the DOS
+        // name decides, also when the host name only turns into .COM as an
+        // 8.3 alias.
         KindCase{"tiny.com", "TINY.COM", "\xB4\x4C\xCD\x21", 0644, ProgramKind::DosExecutable},
         KindCase{"tinyprog.comx", "TINYPR~1.COM", "\xB4\x4C", 0644, ProgramKind::DosExecutable},
         KindCase{"go.bat", "GO.BAT", "@echo off\r\n", 0644, ProgramKind::DosBatch},
         KindCase{"go.Bat", "GO.BAT", "@echo off\r\n", 0644, ProgramKind::DosBatch},
         KindCase{"notes.txt", "NOTES.TXT", "hello", 0755, ProgramKind::NotAProgram},
-        KindCase{"fake.exe", "FAKE.EXE", "not an exe", 0755, ProgramKind::NotAProgram},
-        KindCase{"empty.exe", "EMPTY.EXE", "", 0755, ProgramKind::NotAProgram}));
+        KindCase{"plain.exe", "PLAIN.EXE", "\xB4\x4C\xCD\x21", 0644, ProgramKind::DosExecutable},
+        KindCase{"empty.exe", "EMPTY.EXE", "", 0755, ProgramKind::DosExecutable},
+        KindCase{"readme", "README", "", 0755, ProgramKind::NotAProgram}));
 
 TEST(KindOfProgram, DirectoriesAndMissingFiles) {
   testing_support::ScratchDirectory scratch;

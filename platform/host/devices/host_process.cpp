@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "platform/host/devices/blank_separated.h"
 #include "platform/host/devices/dosbox_launch.h"

@@ -42,7 +42,9 @@ ProgramKind KindOfProgram(const std::string& hostPath, std::string_view dosName)
   const bool script = got >= 2 && std::memcmp(start, "#!", 2) == 0;
   if (elf || script)
     return access(hostPath.c_str(), X_OK) == 0 ? ProgramKind::Native : ProgramKind::NotExecutable;
-  if (HasExtension(dosName, ".COM")) return ProgramKind::DosExecutable;
+  // DOS loads an .EXE without its header as it loads a .COM program.
+  if (HasExtension(dosName, ".COM") || HasExtension(dosName, ".EXE"))
+    return ProgramKind::DosExecutable;
   if (HasExtension(dosName, ".BAT")) return ProgramKind::DosBatch;
   return ProgramKind::NotAProgram;
 }

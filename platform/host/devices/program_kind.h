@@ -7,7 +7,7 @@ namespace gk {
 
 enum class ProgramKind {
   Native,         // an ELF executable or a "#!" script with the execute bit
-  DosExecutable,  // an "MZ" executable or a .COM program, for DOSBox
+  DosExecutable,  // an "MZ" executable, a .COM or .EXE program, for DOSBox
   DosBatch,       // a .BAT file, for DOSBox's command interpreter
   NotExecutable,  // native, but without the execute bit
   NotAProgram,    // none of these (also a directory)
