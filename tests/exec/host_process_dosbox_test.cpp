@@ -17,12 +17,19 @@ class DosProgram : public HostProcessTest {
     HostProcessTest::SetUp();
     fs::create_directory(Path("tmp"));
     setenv("TMPDIR", Path("tmp").c_str(), 1);
+    // DOSBox writes a default configuration into the home directory.
+    fs::create_directory(Path("home"));
+    if (const char* home = getenv("HOME")) savedHome_ = home;
+    setenv("HOME", Path("home").c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("GKMAPPER_DOSBOX", "timeout -k 5 60 dosbox", 1);
     unsetenv("GKMAPPER_IPX");
   }
-  void TearDown() override { unsetenv("TMPDIR"); }
+  void TearDown() override {
+    unsetenv("TMPDIR");
+    setenv("HOME", savedHome_.c_str(), 1);
+  }
 
   void RequireDosBox() {
     if (!FindExecutable("dosbox"))
@@ -47,6 +54,8 @@ class DosProgram : public HostProcessTest {
   }
 
   bool TemporaryFilesLeft() const { return !fs::is_empty(Path("tmp")); }
+
+  std::string savedHome_;
 };
 
 struct DosTailCase {
