@@ -46,10 +46,6 @@ bool IsOnlyDots(std::string_view name) {
   return name.find_first_not_of('.') == name.npos;
 }
 
-int ComparePrefix(std::string_view candidate, std::string_view alias, std::size_t count) {
-  return candidate.substr(0, count).compare(alias.substr(0, count));
-}
-
 }  // namespace
 
 void DirectoryNames::Update(const std::vector<std::string>& hostNames) {
@@ -137,25 +133,35 @@ std::vector<DirectoryNames::Alias>::const_iterator DirectoryNames::FirstAliasNot
       [](const Alias& alias, std::string_view other) { return alias.name < other; });
 }
 
-// Binary search over the aliases given so far, each compared by as many
-// characters as it kept before its '~'; on a match the walk goes on forward
-// while the names still match, and the last one's number plus one is next.
+// How many characters of the candidate an alias is compared by, as DOSBox
+// does it: the characters the alias kept before its '~', or more when the
+// candidate's name part (at most 8) is longer than that plus "~N".
+std::size_t DirectoryNames::ComparedLength(std::string_view candidate, const Alias& alias) {
+  const std::size_t numberLength = std::min(alias.name.find('.'), alias.name.size()) - alias.kept;
+  const std::size_t candidateName = std::min({candidate.find('.'), candidate.size(), kNameLength});
+  return candidateName > alias.kept + numberLength ? candidateName - numberLength : alias.kept;
+}
+
+// Binary search over the aliases given so far, each compared by its
+// compared length; on a match the walk goes on forward while the names
+// still match, and the last one's number plus one is next.
 unsigned DirectoryNames::NextAliasNumber(std::string_view candidate) const {
+  const auto compare = [candidate](const Alias& alias) {
+    const std::size_t length = ComparedLength(candidate, alias);
+    return candidate.substr(0, length).compare(std::string_view(alias.name).substr(0, length));
+  };
   long low = 0;
   long high = static_cast<long>(aliases_.size()) - 1;
   while (low <= high) {
     const long mid = (low + high) / 2;
-    const int order = ComparePrefix(candidate, aliases_[mid].name, aliases_[mid].kept);
+    const int order = compare(aliases_[mid]);
     if (order > 0) {
       low = mid + 1;
     } else if (order < 0) {
       high = mid - 1;
     } else {
       std::size_t last = static_cast<std::size_t>(mid);
-      while (last + 1 < aliases_.size() &&
-             ComparePrefix(candidate, aliases_[last + 1].name, aliases_[last + 1].kept) == 0) {
-        ++last;
-      }
+      while (last + 1 < aliases_.size() && compare(aliases_[last + 1]) == 0) ++last;
       return aliases_[last].number + 1;
     }
   }

@@ -54,6 +54,7 @@ class DirectoryNames {
   bool IsTaken(std::string_view dosName) const;
   std::vector<Alias>::const_iterator FirstAliasNotBefore(std::string_view name) const;
   unsigned NextAliasNumber(std::string_view candidate) const;
+  static std::size_t ComparedLength(std::string_view candidate, const Alias& alias);
 
   std::vector<Entry> entries_;
   std::unordered_map<std::string, std::size_t> byHostName_;
