@@ -29,7 +29,7 @@ DosError ParseDosPath(std::string_view text, int currentDrive,
   if (text.empty() || text.size() > kMaxPathLength) return kDosPathNotFound;
   path.drive = currentDrive;
   if (text.size() >= 2 && text[1] == ':') {
-    const char letter = UpperAscii(text.substr(0, 1))[0];
+    const char letter = UpperAscii(text[0]);
     if (letter < 'A' || letter > 'Z') return kDosPathNotFound;
     path.drive = letter - 'A';
     text.remove_prefix(2);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/host/dosfs/short_names.h"
+
 namespace gk::dosfs {
 namespace {
 
@@ -21,8 +23,7 @@ std::vector<DriveMount> ParseDriveSetting(const char* setting) {
     const std::string_view entry = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (entry.size() < 3 || entry[1] != '=' || entry[2] != '/') continue;
-    char letter = entry[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    const char letter = UpperAscii(entry[0]);
     if (letter < 'A' || letter > 'Z' || HasLetter(drives, letter)) continue;
     drives.push_back({letter, WithoutTrailingSlashes(std::string(entry.substr(2)))});
   }

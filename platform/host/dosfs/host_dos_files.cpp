@@ -110,13 +110,13 @@ struct HostDosFiles::Located {
 
 HostDosFiles::HostDosFiles(std::vector<DriveMount> drives, char currentDrive) {
   for (DriveMount& mount : drives) {
-    mount.letter = dosfs::UpperAscii(std::string_view(&mount.letter, 1))[0];
+    mount.letter = dosfs::UpperAscii(mount.letter);
     if (mount.letter < 'A' || mount.letter > 'Z' || drives_[mount.letter - 'A']) continue;
     mount.hostDirectory = dosfs::WithoutTrailingSlashes(std::move(mount.hostDirectory));
     drives_[mount.letter - 'A'] = Drive{mount.hostDirectory, {}};
     mounts_.push_back(std::move(mount));
   }
-  const int wanted = dosfs::UpperAscii(std::string_view(&currentDrive, 1))[0] - 'A';
+  const int wanted = dosfs::UpperAscii(currentDrive) - 'A';
   if (wanted >= 0 && wanted < 26 && drives_[wanted]) {
     currentDrive_ = wanted;
   } else if (!mounts_.empty()) {

@@ -8,6 +8,7 @@ namespace gk::dosfs {
 
 // Upper case as DOS file names know it: ASCII letters only, every other
 // byte (code page 437 or UTF-8 from the host) stays as it is.
+char UpperAscii(char c);
 std::string UpperAscii(std::string_view text);
 
 // A path component as DOS takes it from a program: the name part cut to 8
