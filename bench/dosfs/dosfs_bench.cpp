@@ -1,0 +1,96 @@
+// The namespace's costs where the Mapper leans on it: a scan of a full map
+// directory, opening a file a few directories down, and naming a directory
+// of long host names for the first time.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/host/dosfs/directory_names.h"
+#include "platform/host/dosfs/host_dos_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary directory tree, removed at the end.
+class Tree {
+ public:
+  Tree() {
+    std::string pattern = (fs::temp_directory_path() / "gk-dosfs-bench-XXXXXX").string();
+    root_ = mkdtemp(pattern.data());
+  }
+  ~Tree() { fs::remove_all(root_); }
+  const fs::path& root() const { return root_; }
+  void File(const fs::path& relative) {
+    fs::create_directories((root_ / relative).parent_path());
+    std::ofstream(root_ / relative) << "x";
+  }
+
+ private:
+  fs::path root_;
+};
+
+// Find first / find next over "*.MAP" in a directory of 384 maps, half of
+// them with long host names.
+void BM_ScanMapDirectory(benchmark::State& state) {
+  Tree tree;
+  for (int i = 0; i < 384; ++i) {
+    tree.File(i % 2 == 0 ? "maps/map" + std::to_string(i) + ".map"
+                         : "maps/a long map name " + std::to_string(i) + ".map");
+  }
+  gk::HostDosFiles files({{'C', tree.root().string()}});
+  for (auto _ : state) {
+    gk::DosFindData data;
+    int found = 0;
+    for (gk::DosError error = files.FindFirst("C:\\MAPS\\*.MAP", gk::attr::kAnyFile, data);
+         error == gk::kDosOk; error = files.FindNext(data)) {
+      ++found;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_ScanMapDirectory)->Unit(benchmark::kMicrosecond);
+
+// Open and close a file five directories down, each holding 50 entries.
+void BM_OpenDeepFile(benchmark::State& state) {
+  Tree tree;
+  const std::string path = "games/gorvash/levels/user/new/e1l1.map";
+  tree.File(path);
+  fs::path directory;
+  for (const char* part : {"games", "gorvash", "levels", "user", "new"}) {
+    directory /= part;
+    for (int i = 0; i < 49; ++i) tree.File(directory / ("other" + std::to_string(i) + ".dat"));
+  }
+  gk::HostDosFiles files({{'C', tree.root().string()}});
+  for (auto _ : state) {
+    gk::DosHandle handle = 0;
+    if (files.Open("C:\\GAMES\\GORVASH\\LEVELS\\USER\\NEW\\E1L1.MAP", gk::OpenAccess::Read,
+                   handle) != gk::kDosOk) {
+      state.SkipWithError("open failed");
+      break;
+    }
+    files.Close(handle);
+  }
+}
+BENCHMARK(BM_OpenDeepFile)->Unit(benchmark::kMicrosecond);
+
+// Aliases for a first listing of n long names sharing their first letters.
+void BM_NameLongNames(benchmark::State& state) {
+  std::vector<std::string> listing;
+  for (int i = 0; i < state.range(0); ++i)
+    listing.push_back("longname number " + std::to_string(i));
+  for (auto _ : state) {
+    gk::dosfs::DirectoryNames names;
+    names.Update(listing);
+    benchmark::DoNotOptimize(names.Entries().data());
+  }
+}
+BENCHMARK(BM_NameLongNames)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
