@@ -115,15 +115,15 @@ TEST_F(PathsTest, EachDriveHasItsOwnCurrentDirectory) {
   EXPECT_EQ(files.ChangeDirectory("F:\\"), kDosPathNotFound);
 }
 
-// Seven directories of eight characters make a 62-character path.
+// Six directories of eight characters: 53 characters below the root.
 std::string DeepDirectory() {
-  return "AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF";
+  return "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF";
 }
 
 TEST_F(PathsTest, DirectoriesLongerThanDosAllowsAreRefused) {
   std::string host = root_.path();
   for (const char letter : std::string("ABCDEF")) {
-    host += "/" + std::string(8, letter);
+    host.append("/").append(8, letter);
     std::filesystem::create_directory(host);
   }
   // 53 + 1 + 9 = 63 characters: the longest directory DOS keeps.
@@ -131,14 +131,14 @@ TEST_F(PathsTest, DirectoriesLongerThanDosAllowsAreRefused) {
   ASSERT_EQ(files_.ChangeDirectory(DeepDirectory() + "\\GGGGGGG.H"), kDosOk);
   EXPECT_EQ(CurrentDirectory().size(), 63u);
   ASSERT_EQ(WriteDos("ABCDEFGH.IJK", "deepest"), kDosOk);
-  EXPECT_EQ(ReadDos("C:\\" + DeepDirectory() + "\\GGGGGGG.H\\ABCDEFGH.IJK"), "deepest");
+  EXPECT_EQ(ReadDos(DeepDirectory() + "\\GGGGGGG.H\\ABCDEFGH.IJK"), "deepest");
   // One more character is refused, whether made here or on the host.
-  EXPECT_EQ(files_.MakeDirectory("C:\\" + DeepDirectory() + "\\GGGGGGGG.H"), kDosPathNotFound);
+  EXPECT_EQ(files_.MakeDirectory(DeepDirectory() + "\\GGGGGGGG.H"), kDosPathNotFound);
   std::filesystem::create_directory(host + "/GGGGGGGG.H");
   WriteHostFile(host + "/GGGGGGGG.H/x.map", "");
-  EXPECT_EQ(files_.ChangeDirectory("C:\\" + DeepDirectory() + "\\GGGGGGGG.H"), kDosPathNotFound);
+  EXPECT_EQ(files_.ChangeDirectory(DeepDirectory() + "\\GGGGGGGG.H"), kDosPathNotFound);
   DosHandle handle = 0;
-  EXPECT_EQ(files_.Open("C:\\" + DeepDirectory() + "\\GGGGGGGG.H\\X.MAP", OpenAccess::Read, handle),
+  EXPECT_EQ(files_.Open(DeepDirectory() + "\\GGGGGGGG.H\\X.MAP", OpenAccess::Read, handle),
             kDosPathNotFound);
   EXPECT_EQ(CurrentDirectory().size(), 63u);
 }
