@@ -1,0 +1,160 @@
+// Makes a demo game directory for trying the Mapper without the game:
+// GK.EXE and COMMIT.EXE stand-ins, a GORVASH.CFG as the game keeps it and a
+// MAPS directory, optionally filled with the .MAP files of another folder.
+//
+//   gk_make_demo [--maps FOLDER] DIRECTORY
+//
+// The directory must not exist yet or be empty: the maker never overwrites
+// anybody's files.
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The game's configuration file as its setup program writes it. The Mapper
+// edits only the player name, the three screen lines and the ten macros;
+// every other line must pass through untouched.
+constexpr std::string_view kGameConfig[] = {
+    ";",
+    "; Gorvash Kelbrun configuration file",
+    "; Written by SETUP.EXE - edit with care",
+    ";",
+    "",
+    "[Setup]",
+    "SetupVersion = \"1.4\"",
+    "",
+    "[Screen Setup]",
+    "ScreenMode = 2",
+    "ScreenWidth = 640",
+    "ScreenHeight = 480",
+    "ScreenSize = 0",
+    "Gamma = 0",
+    "",
+    "[Sound Setup]",
+    "FXDevice = 0",
+    "MusicDevice = 0",
+    "FXVolume = 220",
+    "MusicVolume = 200",
+    "NumVoices = 8",
+    "NumChannels = 2",
+    "NumBits = 16",
+    "MixRate = 22050",
+    "BlasterAddress = 220",
+    "BlasterInterrupt = 5",
+    "BlasterDma8 = 1",
+    "ReverseStereo = 0",
+    "",
+    "[KeyDefinitions]",
+    "\"Move_Forward\" = \"Up\" \"Kpad8\"",
+    "\"Move_Backward\" = \"Down\" \"Kpad2\"",
+    "\"Turn_Left\" = \"Left\" \"Kpad4\"",
+    "\"Turn_Right\" = \"Right\" \"KPad6\"",
+    "\"Fire\" = \"LCtrl\" \"RCtrl\"",
+    "\"Open\" = \"Space\" \"\"",
+    "\"Jump\" = \"A\" \"/\"",
+    "\"Crouch\" = \"Z\" \"\"",
+    "\"Map\" = \"Tab\" \"\"",
+    "",
+    "[Controls]",
+    "MouseSensitivity = 32768",
+    "MouseAimingFlipped = 0",
+    "JoystickAnalogScale0 = 65536",
+    "",
+    "[Comm Setup]",
+    "ComPort = 2",
+    "IrqNumber = ~",
+    "UartAddress = ~",
+    "PortSpeed = 9600",
+    "ToneDial = 1",
+    "PlayerName = \"Newcomer\"",
+    "RTSName = \"GK.RTS\"",
+    "PhoneNumber = \"\"",
+    "ConnectType = 0",
+    "GorvashMacro#0 = \"Ready when you are\"",
+    "GorvashMacro#1 = \"Cover me!\"",
+    "GorvashMacro#2 = \"Watch the left door\"",
+    "GorvashMacro#3 = \"Meet at the cistern\"",
+    "GorvashMacro#4 = \"Out of shells\"",
+    "GorvashMacro#5 = \"Behind you!\"",
+    "GorvashMacro#6 = \"Nice shot\"",
+    "GorvashMacro#7 = \"One more round?\"",
+    "GorvashMacro#8 = \"Brb\"",
+    "GorvashMacro#9 = \"Good game\"",
+    "",
+    "[Misc]",
+    "Executions = 3",
+    "RunMode = 1",
+    "Crosshairs = 1",
+    "ShowLevelStats = 1",
+};
+
+bool WriteGameConfig(const fs::path& file) {
+  std::ofstream out(file, std::ios::binary);
+  for (const std::string_view line : kGameConfig) out << line << "\r\n";
+  return static_cast<bool>(out.flush());
+}
+
+void InstallStandIn(const fs::path& target) {
+  fs::copy_file(GK_DEMO_PROGRAM, target);
+  fs::permissions(target, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                  fs::perm_options::add);
+}
+
+void CopyMaps(const fs::path& from, const fs::path& to) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+    std::string extension = entry.path().extension().string();
+    for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (entry.is_regular_file() && extension == ".MAP") {
+      fs::copy_file(entry.path(), to / entry.path().filename());
+    }
+  }
+}
+
+int Usage() {
+  std::cerr << "usage: gk_make_demo [--maps FOLDER] DIRECTORY\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path maps;
+  fs::path directory;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--maps" && i + 1 < argc) {
+      maps = argv[++i];
+    } else if (directory.empty() && !argument.starts_with("-")) {
+      directory = argument;
+    } else {
+      return Usage();
+    }
+  }
+  if (directory.empty()) return Usage();
+  try {
+    if (fs::exists(directory) && !fs::is_empty(directory)) {
+      std::cerr << "gk_make_demo: " << directory.string() << " exists and is not empty\n";
+      return 1;
+    }
+    fs::create_directories(directory / "MAPS");
+    InstallStandIn(directory / "GK.EXE");
+    InstallStandIn(directory / "COMMIT.EXE");
+    if (!WriteGameConfig(directory / "GORVASH.CFG")) {
+      std::cerr << "gk_make_demo: cannot write " << (directory / "GORVASH.CFG").string() << "\n";
+      return 1;
+    }
+    if (!maps.empty()) CopyMaps(maps, directory / "MAPS");
+  } catch (const fs::filesystem_error& error) {
+    std::cerr << "gk_make_demo: " << error.what() << "\n";
+    return 1;
+  }
+  std::cout << "Demo game directory made in " << directory.string() << "\n";
+  return 0;
+}
