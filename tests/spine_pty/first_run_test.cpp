@@ -90,6 +90,26 @@ TEST_F(SpinePtyTest, MissingGameConfigLeavesItsMessageOnTheScreen) {
   EXPECT_FALSE(fs::exists(scratch_.Path() / "MAPPER" / "daverave.ini"));
 }
 
+// The demo game directory of the README's first command: the Mapper starts
+// in it with the map prompt, and the game's configuration file keeps every
+// line.
+TEST_F(SpinePtyTest, DemoGameDirectoryStartsWithTheMapPrompt) {
+  const fs::path demo = scratch_.Path() / "DEMO";
+  const auto made = RunCommand({GK_MAKE_DEMO, demo.string()});
+  ASSERT_EQ(made.status, 0) << made.output;
+  const std::string config = ReadHostFile(demo / "GORVASH.CFG");
+  const fs::path mapper = InstallMapper(scratch_.Path() / "MAPPER");
+  TmuxSession tmux(scratch_.Path());
+  ASSERT_TRUE(tmux.Start(demo, Environment(), mapper.string()));
+  AnswerFirstRun(tmux);
+  EXPECT_EQ(ReadHostFile(demo / "GORVASH.CFG"), config);
+  EXPECT_NE(config.find("PlayerName = \"Newcomer\"\r\n"), std::string::npos);
+  EXPECT_EQ(
+      StoredGameDirectory(ReadHostFile(scratch_.Path() / "MAPPER" / "daverave.ini")).substr(0, 3),
+      "C:\\");
+  EXPECT_EQ(RunCommand({GK_MAKE_DEMO, demo.string()}).status, 1) << "never over a directory in use";
+}
+
 // An installed binary in a directory its user cannot write keeps its
 // settings in the user's data directory.
 TEST_F(SpinePtyTest, UnwritableBinaryDirectoryUsesThePerUserDataDirectory) {

@@ -112,7 +112,10 @@ void CopyMaps(const fs::path& from, const fs::path& to) {
     std::string extension = entry.path().extension().string();
     for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (entry.is_regular_file() && extension == ".MAP") {
-      fs::copy_file(entry.path(), to / entry.path().filename());
+      const fs::path copy = to / entry.path().filename();
+      fs::copy_file(entry.path(), copy);
+      // The maps are the player's own: writable, whatever the source was.
+      fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
     }
   }
 }
