@@ -107,8 +107,6 @@ DosKey FromSymbol(TermKeySym sym, int modifiers) {
       // Esc pressed twice in quick succession reads as Alt+Esc.
       if (modifiers == 0) return Character(27);
       return modifiers == kAlt ? DosKey{{27, 27}, 2} : kNoKey;
-    case TERMKEY_SYM_SPACE:
-      return plain ? Character(' ') : kNoKey;
     default:
       break;
   }
