@@ -2,6 +2,8 @@
 
 namespace gk {
 
+namespace {
+// The drive number (0 = A:) a path names by its letter, or -1.
 int DriveOfPath(std::string_view path) {
   if (path.size() < 2 || path[1] != ':') return -1;
   const char letter = path[0];
@@ -9,6 +11,7 @@ int DriveOfPath(std::string_view path) {
   if (letter >= 'A' && letter <= 'Z') return letter - 'A';
   return -1;
 }
+}  // namespace
 
 DosError ChangeCurrentDirectory(Platform& platform, std::string_view directory) {
   const int drive = DriveOfPath(directory);

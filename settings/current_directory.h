@@ -20,7 +20,4 @@ void EnterDirectory(Platform& platform, std::string_view directory);
 // and "C:\" at a root.
 std::string CurrentDirectoryPath(Platform& platform);
 
-// The drive number (0 = A:) a path names by its letter, or -1.
-int DriveOfPath(std::string_view path);
-
 }  // namespace gk
