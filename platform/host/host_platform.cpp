@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/host/devices/dosbox_vesa_card.h"
 #include "platform/host/terminal/cp437.h"
 
 namespace gk {
@@ -20,6 +21,13 @@ void EnterStartingDirectory(HostDosFiles& files) {
   files.ChangeDirectory(dosPath);
 }
 
+// The card of DOSBox, or none when GKMAPPER_VESA=none.
+VesaCard VesaCardOf(const HostSettings& settings) {
+  VesaCard card = DosBoxS3Card();
+  card.present = settings.vesaBios;
+  return card;
+}
+
 }  // namespace
 
 HostPlatform::HostPlatform(int argc, char** argv)
@@ -32,7 +40,7 @@ HostPlatform::HostPlatform(int argc, char** argv)
       files_(HostDosFiles::DrivesFromEnvironment(
           settings_.drives.empty() ? nullptr : settings_.drives.c_str())),
       process_(files_, terminal_.session, console_, argc, argv),
-      vesa_(settings_.vesaBios),
+      vesa_(VesaCardOf(settings_)),
       platform_{display_,           console_,        video_,
                 graphics_,          files_,          process_,
                 terminal_.keyboard, terminal_.clock, terminal_.retrace,

@@ -4,7 +4,6 @@
 #include "platform/display.h"
 #include "platform/graphics.h"
 #include "platform/host/absent_ipx_driver.h"
-#include "platform/host/devices/emulated_vesa_bios.h"
 #include "platform/host/devices/host_process.h"
 #include "platform/host/devices/psf_font_rom.h"
 #include "platform/host/devices/sdl_speaker.h"
@@ -12,6 +11,7 @@
 #include "platform/host/host_settings.h"
 #include "platform/host/terminal/terminal_host.h"
 #include "platform/platform.h"
+#include "platform/table_vesa_bios.h"
 #include "platform/video_bios.h"
 
 namespace gk {
@@ -42,7 +42,7 @@ class HostPlatform {
   Graphics graphics_;
   HostDosFiles files_;
   HostProcess process_;
-  EmulatedVesaBios vesa_;
+  TableVesaBios vesa_;
   AbsentIpxDriver ipx_;
   Platform platform_;
 };

@@ -19,7 +19,7 @@
 #include "platform/virtual/virtual_clock.h"
 #include "platform/virtual/virtual_ipx_driver.h"
 #include "platform/virtual/virtual_process.h"
-#include "platform/virtual/virtual_vesa_bios.h"
+#include "platform/virtual/virtual_vesa_card.h"
 
 namespace gk {
 
@@ -94,7 +94,7 @@ class VirtualPlatform {
   Graphics graphics{video, display};
   ScriptedKeyboard keyboard{clock};
   VirtualRetrace retrace{clock, display.dac};
-  VirtualVesaBios vesa;
+  TableVesaBios vesa{VirtualVesaCard()};
   VirtualIpxDriver ipx{[this] { return clock.Now(); }};
   VirtualProcess process{*drives_.files};
   DosFiles& files() { return *drives_.files; }

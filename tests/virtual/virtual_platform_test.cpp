@@ -245,6 +245,34 @@ TEST(VirtualPlatform, VesaBiosAnswersFromItsTable) {
   EXPECT_NE(bios.Call(0x4F00, 0, buffer), 0x004F);
 }
 
+TEST(VirtualPlatform, VesaBiosKeepsALongOemTextOutOfTheModeList) {
+  VirtualPlatform vp;
+  vp.vesa.oemName = std::string(1000, 'X');
+  vp.vesa.modes = {{0x120, 0, 0, 8, 0x1B, 64}};  // no size at all
+  VesaBuffer buffer{};
+  VesaBios& bios = vp.platform().vesa;
+  ASSERT_EQ(bios.Call(0x4F00, 0, buffer), 0x004F);
+  const auto word = [&](int offset) { return buffer[offset] | buffer[offset + 1] << 8; };
+  std::string oem;
+  for (std::uint16_t i = 0; i < 2000 && bios.ReadByte(word(8), word(6) + i) != 0; ++i) {
+    oem.push_back(static_cast<char>(bios.ReadByte(word(8), word(6) + i)));
+  }
+  EXPECT_FALSE(oem.empty());
+  EXPECT_LT(oem.size(), 1000u) << "the text is cut";
+  EXPECT_EQ(oem.find_first_not_of('X'), std::string::npos);
+  const auto listed = [&](int i) {
+    return bios.ReadByte(word(16), word(14) + 2 * i) | bios.ReadByte(word(16), word(14) + 2 * i + 1)
+                                                           << 8;
+  };
+  EXPECT_EQ(listed(0), 0x120);
+  EXPECT_EQ(listed(1), 0xFFFF);
+
+  buffer.fill(0x5A);
+  ASSERT_EQ(bios.Call(0x4F01, 0x120, buffer), 0x004F);
+  EXPECT_EQ(word(18), 0);
+  EXPECT_EQ(buffer[29], 0) << "no image pages";
+}
+
 TEST(VirtualPlatform, IpxListenCompletesWhenThePeersPacketArrives) {
   VirtualPlatform vp;
   Platform& p = vp.platform();

@@ -1,4 +1,4 @@
-#include "platform/host/devices/emulated_vesa_bios.h"
+#include "platform/host/devices/dosbox_vesa_card.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +43,8 @@ FarPointer PointerAt(const VesaBuffer& buffer, std::size_t offset) {
   return {Word(buffer, offset + 2), Word(buffer, offset)};
 }
 
-TEST(EmulatedVesaBios, ControllerInfoLeadsToTheOemTextAndTheModeList) {
-  EmulatedVesaBios bios;
+TEST(DosBoxVesaCard, ControllerInfoLeadsToTheOemTextAndTheModeList) {
+  TableVesaBios bios{DosBoxS3Card()};
   VesaBuffer info{};
   ASSERT_EQ(bios.Call(0x4F00, 0, info), 0x004F);
   EXPECT_EQ(std::string(info.begin(), info.begin() + 4), "VESA");
@@ -70,8 +70,8 @@ TEST(EmulatedVesaBios, ControllerInfoLeadsToTheOemTextAndTheModeList) {
     EXPECT_EQ(modes[i], kDosBoxModes[i].number) << "entry " << i;
 }
 
-TEST(EmulatedVesaBios, ModeInfoOfEveryListedMode) {
-  EmulatedVesaBios bios;
+TEST(DosBoxVesaCard, ModeInfoOfEveryListedMode) {
+  TableVesaBios bios{DosBoxS3Card()};
   for (const ExpectedMode& mode : kDosBoxModes) {
     SCOPED_TRACE(testing::Message() << std::hex << "mode " << mode.number);
     VesaBuffer info;
@@ -86,8 +86,8 @@ TEST(EmulatedVesaBios, ModeInfoOfEveryListedMode) {
   }
 }
 
-TEST(EmulatedVesaBios, UnknownModeFailsAndLeavesTheBufferAlone) {
-  EmulatedVesaBios bios;
+TEST(DosBoxVesaCard, UnknownModeFailsAndLeavesTheBufferAlone) {
+  TableVesaBios bios{DosBoxS3Card()};
   for (std::uint16_t mode : {0x0000, 0x0003, 0x0108, 0x01FF, 0x4101, 0xFFFF}) {
     VesaBuffer info;
     info.fill(0x5A);
@@ -96,8 +96,10 @@ TEST(EmulatedVesaBios, UnknownModeFailsAndLeavesTheBufferAlone) {
   }
 }
 
-TEST(EmulatedVesaBios, WithoutVesaBiosControllerInfoFails) {
-  EmulatedVesaBios bios(false);
+TEST(DosBoxVesaCard, WithoutVesaBiosControllerInfoFails) {
+  VesaCard absent = DosBoxS3Card();
+  absent.present = false;
+  TableVesaBios bios{absent};
   VesaBuffer info;
   info.fill(0x5A);
   EXPECT_NE(bios.Call(0x4F00, 0, info), 0x004F);
@@ -105,16 +107,15 @@ TEST(EmulatedVesaBios, WithoutVesaBiosControllerInfoFails) {
   EXPECT_NE(bios.Call(0x4F01, 0x101, info), 0x004F);
 }
 
-TEST(EmulatedVesaBios, MemoryOutsideTheRomReadsAsZero) {
-  EmulatedVesaBios bios;
+TEST(DosBoxVesaCard, MemoryOutsideTheRomReadsAsZero) {
+  TableVesaBios bios{DosBoxS3Card()};
   EXPECT_EQ(bios.ReadByte(0x0000, 0x0000), 0);
   EXPECT_EQ(bios.ReadByte(0xBFFF, 0x000F), 0);
   EXPECT_EQ(bios.ReadByte(0xFFFF, 0xFFFF), 0);
-  EXPECT_EQ(bios.ReadByte(EmulatedVesaBios::kRomSegment, EmulatedVesaBios::kOemTextOffset), 'S');
+  EXPECT_EQ(bios.ReadByte(TableVesaBios::kRomSegment, TableVesaBios::kOemTextOffset), 'S');
   // The same byte through another segment:offset pair.
-  EXPECT_EQ(
-      bios.ReadByte(EmulatedVesaBios::kRomSegment + 0x10, EmulatedVesaBios::kOemTextOffset - 0x100),
-      'S');
+  EXPECT_EQ(bios.ReadByte(TableVesaBios::kRomSegment + 0x10, TableVesaBios::kOemTextOffset - 0x100),
+            'S');
 }
 
 }  // namespace
