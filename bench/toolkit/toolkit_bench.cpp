@@ -15,6 +15,7 @@ void FadePass(benchmark::State& state) {
   Palette palette;
   for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i % 64);
   constexpr int kSteps = 30;
+  vp.clock.SetTimeLimit(0);  // every pass moves virtual time on by a frame
   for (auto _ : state) {
     FadeIn(vp.platform(), palette, 0, 255, kSteps);
     vp.retrace.frames.clear();
