@@ -82,8 +82,12 @@ void Console::GotoXY(int column, int row) {
   display_.cursor.row = row;
 }
 
-int Console::WhereX() const { return display_.cursor.column; }
-int Console::WhereY() const { return display_.cursor.row; }
+int Console::WhereX() const {
+  return display_.cursor.column;
+}
+int Console::WhereY() const {
+  return display_.cursor.row;
+}
 
 void Console::ClearScreen() {
   const int size = display_.text.Size();
@@ -97,17 +101,23 @@ void Console::ClearScreen() {
 
 // As the DOS runtime's text colour: bit 7 of the colour asks for blinking.
 void Console::SetForeground(std::uint8_t colour) {
-  display_.textAttribute = static_cast<std::uint8_t>((display_.textAttribute & 0x70) |
-                                                     (colour & 0x8F));
+  display_.textAttribute =
+      static_cast<std::uint8_t>((display_.textAttribute & 0x70) | (colour & 0x8F));
 }
 
 void Console::SetBackground(std::uint8_t colour) {
-  display_.textAttribute = static_cast<std::uint8_t>((display_.textAttribute & 0x8F) |
-                                                     ((colour & 0x07) << 4));
+  display_.textAttribute =
+      static_cast<std::uint8_t>((display_.textAttribute & 0x8F) | ((colour & 0x07) << 4));
 }
 
-void Console::SetAttribute(std::uint8_t attribute) { display_.textAttribute = attribute; }
-std::uint8_t Console::Attribute() const { return display_.textAttribute; }
-int Console::Rows() const { return display_.text.rows; }
+void Console::SetAttribute(std::uint8_t attribute) {
+  display_.textAttribute = attribute;
+}
+std::uint8_t Console::Attribute() const {
+  return display_.textAttribute;
+}
+int Console::Rows() const {
+  return display_.text.rows;
+}
 
 }  // namespace gk

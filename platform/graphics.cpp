@@ -4,8 +4,12 @@ namespace gk {
 
 Graphics::Graphics(VideoBios& bios, Display& display) : bios_(bios), display_(display) {}
 
-void Graphics::Enter() { bios_.SetMode(VideoMode::Graphics640x480); }
-void Graphics::Leave() { bios_.SetMode(VideoMode::Text80x25); }
+void Graphics::Enter() {
+  bios_.SetMode(VideoMode::Graphics640x480);
+}
+void Graphics::Leave() {
+  bios_.SetMode(VideoMode::Text80x25);
+}
 
 void Graphics::Clear() {
   Framebuffer& frame = display_.framebuffer;
@@ -14,7 +18,9 @@ void Graphics::Clear() {
   ++frame.changes;
 }
 
-void Graphics::SetColor(std::uint8_t colour) { colour_ = colour & 0x0F; }
+void Graphics::SetColor(std::uint8_t colour) {
+  colour_ = colour & 0x0F;
+}
 
 void Graphics::Plot(int x, int y) {
   Framebuffer& frame = display_.framebuffer;
