@@ -10,6 +10,16 @@ constexpr std::uint8_t kBarAttribute = 0x6E;
 constexpr std::uint8_t kHighlightAttribute = 0x6F;
 constexpr std::uint8_t kAlertAttribute = 0xE4;
 constexpr std::uint32_t kAlertMs = 2200;
+
+// A platform delay ends early when a key arrives; the alert stays its whole
+// time all the same, and the key waits for whoever reads next.
+void WaitFull(Platform& platform, std::uint32_t milliseconds) {
+  const std::uint64_t end = platform.clock.Milliseconds() + milliseconds;
+  for (std::uint64_t now = platform.clock.Milliseconds(); now < end;
+       now = platform.clock.Milliseconds()) {
+    platform.clock.Delay(static_cast<std::uint32_t>(end - now));
+  }
+}
 }  // namespace
 
 void RestoreStatusLine(Platform& platform) {
@@ -22,7 +32,7 @@ void RestoreStatusLine(Platform& platform) {
 void ShowStatusAlert(Platform& platform, std::string_view text) {
   ErrorBuzz(platform);
   WriteTitleBar(platform, kStatusRow, kAlertAttribute, text);
-  platform.clock.Delay(kAlertMs);
+  WaitFull(platform, kAlertMs);
   RestoreStatusLine(platform);
 }
 

@@ -217,6 +217,23 @@ TEST_F(MainScreen, AlertBlinksOnTheStatusLineForItsTime) {
   EXPECT_EQ(attribute, 0xE4);
 }
 
+TEST_F(MainScreen, KeyTypedDuringAnAlertNeitherShortensNorAnswersIt) {
+  vp.PushPause(500);
+  vp.PushKey('x');
+  std::uint8_t attributeLate = 0;
+  vp.clock.AddListener([&](std::uint64_t now) {
+    if (now >= 2000 && attributeLate == 0) attributeLate = vp.Attribute(1, 25);
+  });
+  vp.Run([&](Platform& platform) {
+    DrawMainScreen(platform);
+    ShowStatusAlert(platform, "No Map selected !");
+    EXPECT_EQ(vp.clock.Now(), 80u + 2200u) << "the alert stays its whole time";
+    ExpectText(20, 25, "Quenwick", 0x6F);
+    EXPECT_EQ(platform.keyboard.ReadKey(), 'x') << "the key waits for the menu";
+  });
+  EXPECT_EQ(attributeLate, 0xE4);
+}
+
 // The palette as mode 3 loads it, for comparing fades with.
 Palette DefaultPalette() {
   Dac dac;
