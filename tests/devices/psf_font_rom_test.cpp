@@ -160,6 +160,10 @@ struct DamagedCase {
   bool gzip;
 };
 
+void PrintTo(const DamagedCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
 class DamagedFont : public PsfFontRomTest, public testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(DamagedFont, IsRefusedWithAMessageAndTheFontBlank) {

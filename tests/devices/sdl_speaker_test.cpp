@@ -65,6 +65,10 @@ struct ToneCase {
   int milliseconds;
 };
 
+void PrintTo(const ToneCase& tone, std::ostream* out) {
+  *out << tone.hz << " Hz for " << tone.milliseconds << " ms";
+}
+
 class SpeakerTone : public DiskAudio, public testing::WithParamInterface<ToneCase> {};
 
 // The run of non-silent samples lasts about as long as the tone (the

@@ -47,6 +47,10 @@ struct TunnelCase {
   std::optional<IpxTunnel> tunnel;
 };
 
+void PrintTo(const TunnelCase& c, std::ostream* out) {
+  *out << testing::PrintToString(std::string(c.setting));
+}
+
 class ParseIpxTunnelTest : public testing::TestWithParam<TunnelCase> {};
 
 TEST_P(ParseIpxTunnelTest, AcceptsOnlyHostAndPort) {

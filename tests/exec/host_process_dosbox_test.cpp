@@ -64,6 +64,10 @@ struct DosTailCase {
   std::string arrives;
 };
 
+void PrintTo(const DosTailCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class DosTail : public DosProgram, public testing::WithParamInterface<DosTailCase> {};
 
 // DOSBox's shell would expand % and take <, > and | for itself; the

@@ -52,6 +52,10 @@ struct TailCase {
   std::vector<std::string> arguments;
 };
 
+void PrintTo(const TailCase& c, std::ostream* out) {
+  *out << testing::PrintToString(std::string(c.tail));
+}
+
 class NativeTail : public NativeProgram, public testing::WithParamInterface<TailCase> {};
 
 // The tail is split on blanks and nothing else: no shell sees it.
@@ -121,6 +125,10 @@ struct FailureCase {
   const char* line;
   bool handsTerminalOver;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ProgramThatCannotStart : public HostProcessTest,
                                public testing::WithParamInterface<FailureCase> {

@@ -19,6 +19,10 @@ struct KindCase {
   ProgramKind kind;
 };
 
+void PrintTo(const KindCase& c, std::ostream* out) {
+  *out << c.hostName << " mode " << std::oct << c.mode << std::dec;
+}
+
 class KindOfProgramTest : public testing::TestWithParam<KindCase> {};
 
 TEST_P(KindOfProgramTest, ByContentThenByDosExtension) {

@@ -103,10 +103,19 @@ TEST_F(LineInputTest, EchoUsesTheConsoleColour) {
   EXPECT_EQ(vp.Attribute(6, 10), 0x1E);
 }
 
-class BottomRow : public LineInputTest, public ::testing::WithParamInterface<VideoMode> {};
+struct TextMode {
+  const char* name;
+  VideoMode mode;
+};
+
+void PrintTo(const TextMode& mode, std::ostream* out) {
+  *out << mode.name;
+}
+
+class BottomRow : public LineInputTest, public ::testing::WithParamInterface<TextMode> {};
 
 TEST_P(BottomRow, EnterScrollsAndTheCursorStandsBehindTheTextOnTheRowAbove) {
-  vp.video.SetMode(GetParam());
+  vp.video.SetMode(GetParam().mode);
   const int bottom = vp.display.text.rows;
   WriteAt(p(), "first row", 1, 1, 0x07);
   WriteAt(p(), "second row", 1, 2, 0x07);
@@ -121,10 +130,9 @@ TEST_P(BottomRow, EnterScrollsAndTheCursorStandsBehindTheTextOnTheRowAbove) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BottomRow,
-                         ::testing::Values(VideoMode::Text80x25, VideoMode::Text80x50),
-                         [](const auto& info) {
-                           return info.param == VideoMode::Text80x25 ? "Rows25" : "Rows50";
-                         });
+                         ::testing::Values(TextMode{"Rows25", VideoMode::Text80x25},
+                                           TextMode{"Rows50", VideoMode::Text80x50}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LineInputTest, InputFieldPaintsTheFieldAndOneCellMoreAndKeepsTheFirstCharacters) {
   WriteAt(p(), std::string(20, '.'), 30, 7, 0x07);

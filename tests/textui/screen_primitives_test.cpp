@@ -149,10 +149,15 @@ TEST_F(ScreenTest, VerticalLineBetweenAdjacentRowsDrawsNothing) {
 }
 
 struct FrameCase {
+  const char* name;
   void (*draw)(Platform&, int, int, int, int, std::uint8_t);
   std::string corners;  // top left, top right, bottom left, bottom right
   char horizontal, vertical;
 };
+
+void PrintTo(const FrameCase& frame, std::ostream* out) {
+  *out << frame.name;
+}
 
 class FrameTest : public ScreenTest, public ::testing::WithParamInterface<FrameCase> {};
 
@@ -178,13 +183,17 @@ TEST_P(FrameTest, DrawsTheOutlineAndPaintsTheWholeRectangle) {
 
 INSTANTIATE_TEST_SUITE_P(
     SingleAndDouble, FrameTest,
-    ::testing::Values(FrameCase{DrawSingleFrame, "\xDA\xBF\xC0\xD9", '\xC4', '\xB3'},
-                      FrameCase{DrawDoubleFrame, "\xC9\xBB\xC8\xBC", '\xCD', '\xBA'}));
+    ::testing::Values(FrameCase{"single", DrawSingleFrame, "\xDA\xBF\xC0\xD9", '\xC4', '\xB3'},
+                      FrameCase{"double", DrawDoubleFrame, "\xC9\xBB\xC8\xBC", '\xCD', '\xBA'}));
 
 struct TitleCase {
   std::string text;
   int startColumn;
 };
+
+void PrintTo(const TitleCase& title, std::ostream* out) {
+  *out << title.text.size() << " characters";
+}
 
 class TitleBarTest : public ScreenTest, public ::testing::WithParamInterface<TitleCase> {};
 
