@@ -149,7 +149,7 @@ struct ErrorCase {
 };
 
 void PrintTo(const ErrorCase& errorCase, std::ostream* out) {
-  *out << errorCase.path;
+  *out << ::testing::PrintToString(errorCase.path);
 }
 
 class OpenErrorTest : public FilesTest, public ::testing::WithParamInterface<ErrorCase> {};

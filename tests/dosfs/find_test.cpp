@@ -86,7 +86,7 @@ struct PatternCase {
 };
 
 void PrintTo(const PatternCase& patternCase, std::ostream* out) {
-  *out << patternCase.pattern;
+  *out << ::testing::PrintToString(patternCase.pattern);
 }
 
 class FindPatternTest : public FindTest, public ::testing::WithParamInterface<PatternCase> {};

@@ -16,7 +16,7 @@ struct CutCase {
 };
 
 void PrintTo(const CutCase& cutCase, std::ostream* out) {
-  *out << cutCase.written;
+  *out << ::testing::PrintToString(cutCase.written);
 }
 
 class CutToShortNameTest : public ::testing::TestWithParam<CutCase> {};
@@ -40,7 +40,7 @@ struct NewNameCase {
 };
 
 void PrintTo(const NewNameCase& nameCase, std::ostream* out) {
-  *out << nameCase.name;
+  *out << ::testing::PrintToString(nameCase.name);
 }
 
 class NewNameTest : public ::testing::TestWithParam<NewNameCase> {};
@@ -75,7 +75,8 @@ struct PatternCase {
 };
 
 void PrintTo(const PatternCase& patternCase, std::ostream* out) {
-  *out << patternCase.pattern << " / " << patternCase.name;
+  *out << ::testing::PrintToString(patternCase.pattern) << " / "
+       << ::testing::PrintToString(patternCase.name);
 }
 
 class PatternTest : public ::testing::TestWithParam<PatternCase> {};

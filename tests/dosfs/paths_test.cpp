@@ -19,7 +19,9 @@ struct SettingCase {
 };
 
 void PrintTo(const SettingCase& settingCase, std::ostream* out) {
-  *out << (settingCase.setting != nullptr ? settingCase.setting : "(unset)");
+  *out << (settingCase.setting != nullptr
+               ? ::testing::PrintToString(std::string(settingCase.setting))
+               : "(unset)");
 }
 
 class DriveSettingTest : public ::testing::TestWithParam<SettingCase> {};
