@@ -74,13 +74,18 @@ TEST(DirectoryExistsOnDrives, PathWithDriveLetterSelectsThatDrive) {
   TemporaryDirectory second;
   std::filesystem::create_directories(second.Path() / "MAPS");
   VirtualPlatform machine({VirtualDrive{'D', second.Path()}});
+  std::filesystem::create_directories(machine.HostPath("ELSE"));
   machine.Run([&](Platform& p) {
+    EXPECT_TRUE(DirectoryExists(p, "C:\\ELSE"));
     EXPECT_TRUE(DirectoryExists(p, "D:\\MAPS"));
     EXPECT_EQ(CurrentDirectoryPath(p), "D:\\MAPS");
     EXPECT_TRUE(DirectoryExists(p, "C:"));
     EXPECT_EQ(p.files.GetCurrentDrive(), 2);
     EXPECT_TRUE(DirectoryExists(p, "D:"));
     EXPECT_EQ(CurrentDirectoryPath(p), "D:\\MAPS");
+    // The root of another drive selects that drive and keeps its directory.
+    EXPECT_TRUE(DirectoryExists(p, "C:\\"));
+    EXPECT_EQ(CurrentDirectoryPath(p), "C:\\ELSE");
   });
 }
 

@@ -104,6 +104,15 @@ TEST_F(PathPromptsTest, GameDirectoryWithoutGameComplainsAndAsksAgain) {
   EXPECT_EQ(machine.speaker.tones.size(), 2u) << "C:\\ is tested as C: + \\gk.exe";
 }
 
+TEST_F(PathPromptsTest, RootAnswerIsStoredAsTheDriveAlone) {
+  WriteHostFile(machine.HostPath("GK.EXE"), "game");
+  NextPrompt();
+  Answer("C:\\");
+  EXPECT_FALSE(machine.Run(PromptGameDirectory).has_value());
+  EXPECT_EQ(MapperSettings.GameDirectory, "C:");
+  EXPECT_TRUE(machine.speaker.tones.empty()) << "C: + \\gk.exe names the game in the root";
+}
+
 TEST_F(PathPromptsTest, EmptyGameAnswerEndsTheProgram) {
   NextPrompt();
   machine.PushKey(kEnter);
