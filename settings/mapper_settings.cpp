@@ -6,6 +6,7 @@
 #include "settings/current_directory.h"
 #include "settings/file_helpers.h"
 #include "settings/session_state.h"
+#include "textui/pause.h"
 #include "textui/screen.h"
 
 namespace gk {
@@ -59,10 +60,10 @@ void ReportDamagedSettingsFile(Platform& platform) {
   console.WriteLine();
   console.SetForeground(15);
   console.Write("\n\r    Deleting DAVERAVE.INI -> ");
-  platform.clock.Delay(kReportPauseMs);
+  Pause(platform, kReportPauseMs);
   CheckDos(platform, platform.files.Delete(kSettingsFileName));
   console.WriteLine("done !");
-  platform.clock.Delay(kReportPauseMs);
+  Pause(platform, kReportPauseMs);
   ShowCursor(platform, false);
   console.Write("\n\r");
   console.WriteLine("Press any key to continue");

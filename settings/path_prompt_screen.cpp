@@ -1,6 +1,7 @@
 #include "settings/path_prompt_screen.h"
 
 #include "textui/line_input.h"
+#include "textui/pause.h"
 #include "textui/screen.h"
 
 namespace gk {
@@ -43,7 +44,7 @@ std::string ShowPathPrompt(Platform& platform, const PathPromptScreen& screen) {
 }
 
 void PauseOnComplaint(Platform& platform) {
-  platform.clock.Delay(kComplaintMs);
+  Pause(platform, kComplaintMs);
 }
 
 }  // namespace gk

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "textui/pause.h"
+
 namespace gk {
 
 namespace {
@@ -81,7 +83,7 @@ void RunBanner(Platform& platform, const Font8x8& font, const SineTable& sine) {
       DrawBannerFrame(banner, sine, screen);
       AdvancePhase(banner);
     }
-    platform.clock.Delay(kPauseAfterCharacterMs);
+    Pause(platform, kPauseAfterCharacterMs);
   } while (!platform.keyboard.KeyPressed());
 }
 

@@ -9,6 +9,7 @@
 #include "settings/path_prompts.h"
 #include "settings/screen_message.h"
 #include "settings/session_state.h"
+#include "textui/pause.h"
 #include "textui/screen.h"
 
 namespace gk {
@@ -38,7 +39,7 @@ void CheckStoredMapDirectory(Platform& platform) {
   platform.console.ClearScreen();
   ShowCursor(platform, false);
   WriteClearedScreenMessage(platform, "  Map-Directory has changed !");
-  platform.clock.Delay(kMessageMs);
+  Pause(platform, kMessageMs);
   PromptMapDirectory(platform);
 }
 }  // namespace

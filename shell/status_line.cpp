@@ -1,5 +1,6 @@
 #include "shell/status_line.h"
 
+#include "textui/pause.h"
 #include "textui/screen.h"
 
 namespace gk {
@@ -10,16 +11,6 @@ constexpr std::uint8_t kBarAttribute = 0x6E;
 constexpr std::uint8_t kHighlightAttribute = 0x6F;
 constexpr std::uint8_t kAlertAttribute = 0xE4;
 constexpr std::uint32_t kAlertMs = 2200;
-
-// A platform delay ends early when a key arrives; the alert stays its whole
-// time all the same, and the key waits for whoever reads next.
-void WaitFull(Platform& platform, std::uint32_t milliseconds) {
-  const std::uint64_t end = platform.clock.Milliseconds() + milliseconds;
-  for (std::uint64_t now = platform.clock.Milliseconds(); now < end;
-       now = platform.clock.Milliseconds()) {
-    platform.clock.Delay(static_cast<std::uint32_t>(end - now));
-  }
-}
 }  // namespace
 
 void RestoreStatusLine(Platform& platform) {
@@ -32,7 +23,7 @@ void RestoreStatusLine(Platform& platform) {
 void ShowStatusAlert(Platform& platform, std::string_view text) {
   ErrorBuzz(platform);
   WriteTitleBar(platform, kStatusRow, kAlertAttribute, text);
-  WaitFull(platform, kAlertMs);
+  Pause(platform, kAlertMs);
   RestoreStatusLine(platform);
 }
 

@@ -1,10 +1,11 @@
+#include "textui/pause.h"
 #include "textui/screen.h"
 
 namespace gk {
 
 void PlayTone(Platform& platform, std::uint16_t frequencyHz, std::uint32_t durationMs) {
   platform.speaker.Sound(frequencyHz);
-  platform.clock.Delay(durationMs);
+  Pause(platform, durationMs);
   platform.speaker.NoSound();
 }
 

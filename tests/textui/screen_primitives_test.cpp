@@ -296,5 +296,15 @@ TEST_F(ScreenTest, SoundsPlayForTheirLengthOfVirtualTime) {
   EXPECT_EQ(vp.clock.Now(), 1340u);
 }
 
+// A key typed during a sound neither shortens it nor is lost.
+TEST_F(ScreenTest, KeyTypedDuringASoundWaitsUntilItsEnd) {
+  vp.PushPause(30);
+  vp.PushKey('k');
+  ErrorBuzz(p());
+  EXPECT_EQ(vp.speaker.tones, (std::vector<RecordingSpeaker::Tone>{{90, 0, 80}}));
+  EXPECT_EQ(vp.clock.Now(), 80u);
+  EXPECT_EQ(p().keyboard.ReadKey(), 'k');
+}
+
 }  // namespace
 }  // namespace gk
