@@ -3,35 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <memory>
 #include <string>
 
 #include "platform/display.h"
 #include "platform/host/terminal/screen_renderer.h"
+#include "tests/renderer/vga_colours.h"
 #include "tests/renderer/vt_screen.h"
 
 namespace gk::test {
-
-// The 16 text colours of mode 3 with its default DAC content.
-inline constexpr std::array<Rgb, 16> kVgaColours{{
-    {0, 0, 0},
-    {0, 0, 170},
-    {0, 170, 0},
-    {0, 170, 170},
-    {170, 0, 0},
-    {170, 0, 170},
-    {170, 85, 0},
-    {170, 170, 170},
-    {85, 85, 85},
-    {85, 85, 255},
-    {85, 255, 85},
-    {85, 255, 255},
-    {255, 85, 85},
-    {255, 85, 255},
-    {255, 255, 85},
-    {255, 255, 255},
-}};
 
 // A display in mode 3 after a clear (blanks, light grey on black), a renderer
 // and a terminal model that receives everything the renderer sends.

@@ -2,34 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/renderer/vga_colours.h"
 #include "tests/terminal/pty_terminal.h"
 
 namespace gk::test {
-
-// The 16 text colours of mode 3 with the default DAC.
-inline constexpr std::array<Rgb, 16> kTextColours{{
-    {0, 0, 0},
-    {0, 0, 170},
-    {0, 170, 0},
-    {0, 170, 170},
-    {170, 0, 0},
-    {170, 0, 170},
-    {170, 85, 0},
-    {170, 170, 170},
-    {85, 85, 85},
-    {85, 85, 255},
-    {85, 255, 85},
-    {85, 255, 255},
-    {255, 85, 85},
-    {255, 85, 255},
-    {255, 255, 85},
-    {255, 255, 255},
-}};
 
 inline PtyTerminal::Options OfSize(int columns, int rows) {
   PtyTerminal::Options options;

@@ -12,10 +12,10 @@ namespace {
 
 using ::testing::IsEmpty;
 
-constexpr Rgb kBlue = kTextColours[1];
-constexpr Rgb kRed = kTextColours[4];
-constexpr Rgb kYellow = kTextColours[14];
-constexpr Rgb kWhite = kTextColours[15];
+constexpr Rgb kBlue = kVgaColours[1];
+constexpr Rgb kRed = kVgaColours[4];
+constexpr Rgb kYellow = kVgaColours[14];
+constexpr Rgb kWhite = kVgaColours[15];
 
 bool EchoShows(PtyTerminal& terminal, std::u32string_view codes) {
   return terminal.WaitFor([&] {
@@ -78,8 +78,8 @@ TEST_F(ShowcaseTest, EveryCodeShowsItsGlyphAndNoControlByteReachesTheTerminal) {
     const char32_t expected = Cp437ToUnicode(static_cast<std::uint8_t>(code));
     EXPECT_EQ(glyph == 0 ? U' ' : glyph, expected) << "code " << code;
     const int attribute = (code & 0x7F) ^ 0x70;
-    EXPECT_EQ(terminal.Foreground(column, row), kTextColours[attribute & 15]) << "code " << code;
-    EXPECT_EQ(terminal.Background(column, row), kTextColours[attribute >> 4]) << "code " << code;
+    EXPECT_EQ(terminal.Foreground(column, row), kVgaColours[attribute & 15]) << "code " << code;
+    EXPECT_EQ(terminal.Background(column, row), kVgaColours[attribute >> 4]) << "code " << code;
   }
   terminal.Type("q");
   ASSERT_TRUE(terminal.WaitForExit().has_value());
