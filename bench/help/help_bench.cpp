@@ -21,7 +21,7 @@
 #include "shell/help_screen.h"
 #include "shell/main_screen.h"
 #include "tests/menu_pty/mapper_machine.h"
-#include "tests/menu_pty/tmux_session.h"
+#include "tests/tmux/tmux_session.h"
 
 namespace gk {
 namespace {

@@ -4,10 +4,9 @@
 #include <chrono>
 #include <memory>
 #include <set>
-#include <thread>
 
 #include "tests/menu_pty/mapper_machine.h"
-#include "tests/menu_pty/tmux_session.h"
+#include "tests/tmux/tmux_session.h"
 
 namespace gk::pty {
 namespace {
@@ -110,12 +109,7 @@ TEST_F(MapperInTerminal, QuittingFadesThroughIntermediateColours) {
     EXPECT_NEAR(static_cast<double>(green), red / 2.0, 3.0);
     EXPECT_EQ(blue, 0u);
   }
-  std::optional<int> status;
-  for (int i = 0; i < 100 && !status; ++i) {
-    status = session->ExitStatus();
-    if (!status) std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(session->WaitForExit(5s), 0);
 }
 
 TEST_F(MapperInTerminal, HelpInFiftyRows) {

@@ -1,4 +1,4 @@
-#include "tests/menu_pty/tmux_session.h"
+#include "tests/tmux/tmux_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -227,16 +227,30 @@ std::optional<TerminalScreen> TmuxSession::WaitFor(
   return std::nullopt;
 }
 
+std::string TmuxSession::Format(const std::string& format) {
+  std::string out = Tmux({"display-message", "-p", "-t", "mapper", format});
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
 int TmuxSession::PanePid() {
-  const std::string out = Tmux({"display-message", "-p", "-t", "mapper", "#{pane_pid}"});
-  return std::atoi(out.c_str());
+  return std::atoi(Format("#{pane_pid}").c_str());
 }
 
 std::optional<int> TmuxSession::ExitStatus() {
-  const std::string out =
-      Tmux({"display-message", "-p", "-t", "mapper", "#{pane_dead} #{pane_dead_status}"});
+  const std::string out = Format("#{pane_dead} #{pane_dead_status}");
   if (out.rfind("1 ", 0) != 0) return std::nullopt;
   return std::atoi(out.c_str() + 2);
+}
+
+std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::optional<int> status = ExitStatus();
+  while (!status && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    status = ExitStatus();
+  }
+  return status;
 }
 
 }  // namespace gk::pty

@@ -49,10 +49,14 @@ class TmuxSession {
   // Captures until the condition holds or the time is up; the last capture.
   std::optional<TerminalScreen> WaitFor(const std::function<bool(const TerminalScreen&)>& condition,
                                         std::chrono::milliseconds timeout);
+  // A format of the pane, such as "#{alternate_on}", without the line end.
+  std::string Format(const std::string& format);
   // The process id of the program in the pane, 0 when unknown.
   int PanePid();
   // The exit status once the program has ended.
   std::optional<int> ExitStatus();
+  // Waits until the program has ended or the time is up; its exit status.
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
 
  private:
   std::string Tmux(const std::vector<std::string>& arguments);
