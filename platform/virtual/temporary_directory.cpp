@@ -2,17 +2,29 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace gk {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// "GK" and six random letters or digits.
+std::string RandomName(std::random_device& random) {
+  constexpr std::string_view kCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string name = "GK";
+  while (name.size() < 8) name += kCharacters[random() % kCharacters.size()];
+  return name;
+}
+
+}  // namespace
+
 TemporaryDirectory::TemporaryDirectory() {
   std::random_device random;
   for (;;) {
-    const fs::path candidate = fs::temp_directory_path() / ("gk-test-" + std::to_string(random()) +
-                                                            "-" + std::to_string(random()));
+    const fs::path candidate = fs::temp_directory_path() / RandomName(random);
     if (fs::create_directory(candidate)) {
       path_ = candidate;
       return;

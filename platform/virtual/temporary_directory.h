@@ -5,7 +5,9 @@
 namespace gk {
 
 // A fresh directory of its own under the system's temporary directory,
-// removed with everything in it at the end.
+// removed with everything in it at the end. Its name is a plain 8.3 name
+// in upper case, so that the DOS namespace shows it as it is, with no alias
+// whose number depends on what else the temporary directory holds.
 class TemporaryDirectory {
  public:
   TemporaryDirectory();

@@ -1,7 +1,6 @@
 #include "platform/host/devices/psf_font_rom.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/terminal/cp437.h"
+#include "platform/virtual/temporary_directory.h"
 
 namespace gk {
 namespace {
@@ -93,22 +93,14 @@ Bytes Psf2(const std::vector<TableEntry>& table) {
 
 class PsfFontRomTest : public testing::Test {
  protected:
-  void SetUp() override {
-    directory_ =
-        fs::temp_directory_path() / ("gk-font-" + std::to_string(getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
   std::string WritePlain(const Bytes& bytes) {
-    const fs::path path = directory_ / "font.psf";
+    const fs::path path = directory_.Path() / "font.psf";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
   }
   std::string WriteGzip(const Bytes& bytes) {
-    const fs::path path = directory_ / "font.psf.gz";
+    const fs::path path = directory_.Path() / "font.psf.gz";
     gzFile file = gzopen(path.c_str(), "wb");
     gzwrite(file, bytes.data(), static_cast<unsigned>(bytes.size()));
     gzclose(file);
@@ -122,7 +114,7 @@ class PsfFontRomTest : public testing::Test {
     return rom.Load8x8(font_, problem_);
   }
 
-  fs::path directory_;
+  TemporaryDirectory directory_;
   Font8x8 font_{};
   std::string problem_;
 };
@@ -148,7 +140,7 @@ TEST_F(PsfFontRomTest, DebianConsoleFontGivesTheCodePageGlyphs) {
 }
 
 TEST_F(PsfFontRomTest, MissingFileIsReportedAndTheFontBlank) {
-  const std::string path = directory_ / "absent.psf.gz";
+  const std::string path = directory_.Path() / "absent.psf.gz";
   EXPECT_FALSE(Load(path));
   EXPECT_EQ(problem_, "8x8 font not found: " + path + " (Debian package console-setup-linux)");
   EXPECT_EQ(font_, Font8x8{});

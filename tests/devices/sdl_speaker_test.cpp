@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/virtual/temporary_directory.h"
+
 namespace gk {
 namespace {
 
@@ -25,15 +26,10 @@ namespace fs = std::filesystem;
 class DiskAudio : public testing::Test {
  protected:
   void SetUp() override {
-    directory_ =
-        fs::temp_directory_path() / ("gk-speaker-" + std::to_string(getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(directory_);
-    file_ = directory_ / "samples.raw";
+    file_ = directory_.Path() / "samples.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(directory_); }
 
   // Plays a tone for a time, then a little silence so that the driver has
   // written past its end.
@@ -56,7 +52,7 @@ class DiskAudio : public testing::Test {
     return samples;
   }
 
-  fs::path directory_;
+  TemporaryDirectory directory_;
   fs::path file_;
 };
 

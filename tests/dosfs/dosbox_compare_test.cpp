@@ -225,11 +225,11 @@ TEST(DosBoxComparisonTest, SameNamesAndAnswersAsDosBox) {
   const std::string dosbox = FindOnPath("dosbox");
   if (dosbox.empty()) GTEST_SKIP() << "dosbox is not installed";
 
-  TempDirectory base;
-  const std::string drive = base / "c";
-  const std::string output = base / "out";
-  const std::string tool = base / "tool";
-  for (const std::string& directory : {drive, output, tool, base / "home"}) {
+  TemporaryDirectory base;
+  const std::string drive = base.Path() / "c";
+  const std::string output = base.Path() / "out";
+  const std::string tool = base.Path() / "tool";
+  for (const std::string& directory : {drive, output, tool, (base.Path() / "home").string()}) {
     fs::create_directory(directory);
   }
   fs::copy_file(GK_DOS_PROBE, tool + "/PROBE.COM");
@@ -240,7 +240,7 @@ TEST(DosBoxComparisonTest, SameNamesAndAnswersAsDosBox) {
   WriteHostFile(drive + "/sub/notes.txt", "");
   WriteHostFile(drive + "/sub/Second Note.txt", "");
 
-  std::ofstream config(base / "dosbox.conf");
+  std::ofstream config(base.Path() / "dosbox.conf");
   config << "[sdl]\noutput=surface\n[autoexec]\n"
          << "mount c \"" << drive << "\"\nmount d \"" << output << "\"\nmount e \"" << tool
          << "\"\nc:\n";
@@ -251,18 +251,18 @@ TEST(DosBoxComparisonTest, SameNamesAndAnswersAsDosBox) {
   }
   config << "exit\n";
   config.close();
-  const int status =
-      RunWithTimeout({dosbox, "-conf", base / "dosbox.conf"},
-                     {"HOME=" + base / "home", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
-                     base / "dosbox.log", std::chrono::seconds(60));
-  ASSERT_EQ(status, 0) << ReadHostFile(base / "dosbox.log");
+  const int status = RunWithTimeout(
+      {dosbox, "-conf", base.Path() / "dosbox.conf"},
+      {"HOME=" + (base.Path() / "home").string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
+      base.Path() / "dosbox.log", std::chrono::seconds(60));
+  ASSERT_EQ(status, 0) << ReadHostFile(base.Path() / "dosbox.log");
 
   std::vector<std::vector<std::string> > dosboxAnswers;
   for (std::size_t i = 0; i < kRequests.size(); ++i) {
     const ProbeRequest& request = kRequests[i];
     const std::string result = output + "/R" + std::to_string(i) + ".TXT";
     ASSERT_TRUE(fs::exists(result)) << request.argument << "\n"
-                                    << ReadHostFile(base / "dosbox.log");
+                                    << ReadHostFile(base.Path() / "dosbox.log");
     const bool isRootSearch =
         request.command == 'F' && request.argument.find('\\') == std::string::npos;
     dosboxAnswers.push_back(DosBoxAnswer(result, isRootSearch));

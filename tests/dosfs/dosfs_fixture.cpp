@@ -1,30 +1,11 @@
 #include "dosfs_fixture.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 
 namespace gk::dosfs_test {
-
-TempDirectory::TempDirectory() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/gk-dosfs-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDirectory::~TempDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempDirectory::operator/(std::string_view relative) const {
-  return path_ + "/" + std::string(relative);
-}
 
 void WriteHostFile(const std::string& path, std::string_view content) {
   std::ofstream out(path, std::ios::binary);

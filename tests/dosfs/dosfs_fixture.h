@@ -8,23 +8,9 @@
 #include <vector>
 
 #include "platform/host/dosfs/host_dos_files.h"
+#include "platform/virtual/temporary_directory.h"
 
 namespace gk::dosfs_test {
-
-// A fresh host directory for one test, removed with everything in it.
-class TempDirectory {
- public:
-  TempDirectory();
-  ~TempDirectory();
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string operator/(std::string_view relative) const;
-
- private:
-  std::string path_;
-};
 
 void WriteHostFile(const std::string& path, std::string_view content);
 std::string ReadHostFile(const std::string& path);
@@ -34,7 +20,7 @@ std::vector<std::string> HostNames(const std::string& directory);
 // Drive C: over a fresh temporary directory.
 class DosFilesTest : public ::testing::Test {
  protected:
-  std::string Host(std::string_view relative) const { return root_ / relative; }
+  std::string Host(std::string_view relative) const { return root_.Path() / relative; }
   // Every entry find first / find next returns, in order.
   std::vector<DosDirEntry> Find(std::string_view pattern, std::uint8_t mask = attr::kAnyFile);
   std::vector<std::string> FindNames(std::string_view pattern, std::uint8_t mask = attr::kAnyFile);
@@ -43,8 +29,8 @@ class DosFilesTest : public ::testing::Test {
   // Creates the file through the DOS services and writes the content.
   DosError WriteDos(std::string_view path, std::string_view content);
 
-  TempDirectory root_;
-  HostDosFiles files_{{{'C', root_.path()}}};
+  TemporaryDirectory root_;
+  HostDosFiles files_{{{'C', root_.Path()}}};
 };
 
 }  // namespace gk::dosfs_test

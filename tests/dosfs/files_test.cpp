@@ -90,7 +90,7 @@ TEST_F(FilesTest, NewFilesKeepTheCaseAsWrittenCutTo83) {
   ASSERT_EQ(WriteDos("daverave.ini", "ini"), kDosOk);
   ASSERT_EQ(WriteDos("VeryLongName.Mapfile", "cut"), kDosOk);
   ASSERT_EQ(WriteDos("C:\\TOOL.", "dot"), kDosOk);
-  EXPECT_THAT(HostNames(root_.path()), ElementsAre("TOOL", "VeryLong.Map", "daverave.ini"));
+  EXPECT_THAT(HostNames(root_.Path()), ElementsAre("TOOL", "VeryLong.Map", "daverave.ini"));
   EXPECT_EQ(ReadDos("DAVERAVE.INI"), "ini");
   EXPECT_EQ(ReadDos("VERYLONG.MAP"), "cut");
 }
@@ -98,7 +98,7 @@ TEST_F(FilesTest, NewFilesKeepTheCaseAsWrittenCutTo83) {
 TEST_F(FilesTest, CreateOverAnExistingFileKeepsItsHostName) {
   WriteHostFile(Host("Commit.Dat"), "old content");
   ASSERT_EQ(WriteDos("COMMIT.DAT", "new"), kDosOk);
-  EXPECT_THAT(HostNames(root_.path()), ElementsAre("Commit.Dat"));
+  EXPECT_THAT(HostNames(root_.Path()), ElementsAre("Commit.Dat"));
   EXPECT_EQ(ReadHostFile(Host("Commit.Dat")), "new");
 }
 
@@ -109,7 +109,7 @@ TEST_F(FilesTest, ReplacingThroughDeleteAndRenameKeepsTheHostName) {
   ASSERT_EQ(WriteDos("COMMIT.666", "NUMPLAYERS = 4\r\n"), kDosOk);
   ASSERT_EQ(files_.Delete("COMMIT.DAT"), kDosOk);
   ASSERT_EQ(files_.Rename("COMMIT.666", "COMMIT.DAT"), kDosOk);
-  EXPECT_THAT(HostNames(root_.path()), ElementsAre("commit.dat"));
+  EXPECT_THAT(HostNames(root_.Path()), ElementsAre("commit.dat"));
   EXPECT_EQ(ReadDos("COMMIT.DAT"), "NUMPLAYERS = 4\r\n");
 }
 
@@ -117,7 +117,7 @@ TEST_F(FilesTest, ReplacingAFileByItsAliasBringsItsLongNameBack) {
   WriteHostFile(Host("My Cool Map.map"), "v1");
   ASSERT_EQ(files_.Delete("MYCOOL~1.MAP"), kDosOk);
   ASSERT_EQ(WriteDos("MYCOOL~1.MAP", "v2"), kDosOk);
-  EXPECT_THAT(HostNames(root_.path()), ElementsAre("My Cool Map.map"));
+  EXPECT_THAT(HostNames(root_.Path()), ElementsAre("My Cool Map.map"));
   EXPECT_EQ(ReadDos("MYCOOL~1.MAP"), "v2");
 }
 
@@ -129,7 +129,7 @@ TEST_P(ForbiddenNameTest, NewNamesWithCharactersDosRefusesGiveError3) {
   EXPECT_EQ(files_.Create(GetParam(), 0, handle), kDosPathNotFound);
   EXPECT_EQ(files_.MakeDirectory(GetParam()), kDosPathNotFound);
   EXPECT_EQ(files_.Rename("SOURCE.TXT", GetParam()), kDosPathNotFound);
-  EXPECT_THAT(HostNames(root_.path()), ElementsAre("source.txt"));
+  EXPECT_THAT(HostNames(root_.Path()), ElementsAre("source.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ForbiddenNameTest,
@@ -208,15 +208,15 @@ TEST_F(FilesTest, RenameMovesFilesAndDirectoriesOnOneDrive) {
   ASSERT_EQ(files_.Rename("ARENA.MAP", "MAPS\\Arena2.map"), kDosOk);
   EXPECT_EQ(ReadHostFile(Host("maps/Arena2.map")), "a");
   ASSERT_EQ(files_.Rename("OLD", "Older"), kDosOk);
-  EXPECT_THAT(HostNames(root_.path()), ElementsAre("Older", "maps"));
+  EXPECT_THAT(HostNames(root_.Path()), ElementsAre("Older", "maps"));
 }
 
 TEST_F(FilesTest, RenameToAnotherDriveIsRefused) {
-  TempDirectory other;
-  HostDosFiles files({{'C', root_.path()}, {'D', other.path()}});
+  TemporaryDirectory other;
+  HostDosFiles files({{'C', root_.Path()}, {'D', other.Path()}});
   WriteHostFile(Host("arena.map"), "a");
   EXPECT_EQ(files.Rename("ARENA.MAP", "D:\\ARENA.MAP"), 17);
-  EXPECT_THAT(HostNames(other.path()), ::testing::IsEmpty());
+  EXPECT_THAT(HostNames(other.Path()), ::testing::IsEmpty());
 }
 
 TEST_F(FilesTest, ReadWriteSeekAndCut) {
@@ -254,7 +254,7 @@ TEST_F(FilesTest, HandlesAreLimitedAndChecked) {
   EXPECT_EQ(handles.size(), 15u);
   EXPECT_EQ(files_.Open("ARENA.MAP", OpenAccess::Read, handle), kDosTooManyOpenFiles);
   EXPECT_EQ(files_.Create("NEW.MAP", 0, handle), kDosTooManyOpenFiles);
-  EXPECT_THAT(HostNames(root_.path()), ElementsAre("arena.map"));
+  EXPECT_THAT(HostNames(root_.Path()), ElementsAre("arena.map"));
   ASSERT_EQ(files_.Close(handles.back()), kDosOk);
   EXPECT_EQ(files_.Open("ARENA.MAP", OpenAccess::Read, handle), kDosOk);
   EXPECT_EQ(handle, handles.back());

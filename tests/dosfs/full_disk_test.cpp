@@ -16,18 +16,18 @@ namespace {
 class SmallDiskTest : public ::testing::Test {
  protected:
   void Mount(const char* options) {
-    if (mount("gk-dosfs", disk_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) != 0) {
+    if (mount("gk-dosfs", disk_.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) != 0) {
       GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
     }
     mounted_ = true;
   }
   void TearDown() override {
-    if (mounted_) umount2(disk_.path().c_str(), MNT_DETACH);
+    if (mounted_) umount2(disk_.Path().c_str(), MNT_DETACH);
   }
 
-  TempDirectory disk_;
+  TemporaryDirectory disk_;
   bool mounted_ = false;
-  HostDosFiles files_{{{'C', disk_.path()}}};
+  HostDosFiles files_{{{'C', disk_.Path()}}};
 };
 
 TEST_F(SmallDiskTest, WritingOntoAFullDiskIsADiskWriteError) {
@@ -66,8 +66,8 @@ TEST_F(SmallDiskTest, NoRoomForAnotherFileIsADiskWriteError) {
 
 TEST_F(SmallDiskTest, WriteProtectedDiskRefusesChangesButReads) {
   Mount("size=64k");
-  WriteHostFile(disk_ / "MAP.DAT", "map");
-  ASSERT_EQ(mount("gk-dosfs", disk_.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0)
+  WriteHostFile(disk_.Path() / "MAP.DAT", "map");
+  ASSERT_EQ(mount("gk-dosfs", disk_.Path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0)
       << std::strerror(errno);
   DosHandle handle = 0;
   EXPECT_EQ(files_.Create("NEW.DAT", 0, handle), kDosAccessDenied);

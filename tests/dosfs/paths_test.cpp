@@ -86,10 +86,10 @@ TEST_F(PathsTest, CurrentDirectoryWithDotsAndAliases) {
 }
 
 TEST_F(PathsTest, EachDriveHasItsOwnCurrentDirectory) {
-  TempDirectory other;
-  std::filesystem::create_directory(other / "Levels");
-  WriteHostFile(other / "Levels/e1l1.map", "level");
-  HostDosFiles files({{'C', root_.path()}, {'D', other.path()}});
+  TemporaryDirectory other;
+  std::filesystem::create_directory(other.Path() / "Levels");
+  WriteHostFile(other.Path() / "Levels/e1l1.map", "level");
+  HostDosFiles files({{'C', root_.Path()}, {'D', other.Path()}});
   EXPECT_EQ(files.GetCurrentDrive(), 2);
   ASSERT_EQ(files.ChangeDirectory("MAPS"), kDosOk);
   ASSERT_EQ(files.ChangeDirectory("D:LEVELS"), kDosOk);
@@ -123,7 +123,7 @@ std::string DeepDirectory() {
 }
 
 TEST_F(PathsTest, DirectoriesLongerThanDosAllowsAreRefused) {
-  std::string host = root_.path();
+  std::string host = root_.Path();
   for (const char letter : std::string("ABCDEF")) {
     host.append("/").append(8, letter);
     std::filesystem::create_directory(host);
@@ -162,10 +162,10 @@ TEST_F(PathsTest, HostPathAndDosPathOfEachOther) {
   const std::string game = Host("games/Gorvash Kelbrun/gk.exe");
   EXPECT_EQ(files_.DosPathOf(game), "C:\\GAMES\\GORVAS~1\\GK.EXE");
   EXPECT_EQ(files_.HostPath("c:\\games\\gorvas~1\\GK.EXE"), game);
-  EXPECT_EQ(files_.HostPath("C:\\"), root_.path());
+  EXPECT_EQ(files_.HostPath("C:\\"), root_.Path().string());
   EXPECT_EQ(files_.HostPath("C:\\GAMES\\NOSUCH.EXE"), std::nullopt);
-  EXPECT_EQ(files_.DosPathOf(root_.path()), "C:\\");
-  EXPECT_EQ(files_.DosPathOf(root_.path() + "/maps/../games/./Gorvash Kelbrun"),
+  EXPECT_EQ(files_.DosPathOf(root_.Path()), "C:\\");
+  EXPECT_EQ(files_.DosPathOf(root_.Path().string() + "/maps/../games/./Gorvash Kelbrun"),
             "C:\\GAMES\\GORVAS~1");
   EXPECT_EQ(files_.DosPathOf(Host("games/nosuch.exe")), "");
   EXPECT_EQ(files_.DosPathOf("/"), "");

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "scratch_directory.h"
+#include "platform/virtual/temporary_directory.h"
 
 namespace gk {
 namespace {
@@ -46,9 +46,9 @@ class Foreground : public testing::TestWithParam<char> {
     ASSERT_GE(master_, 0);
     ASSERT_EQ(grantpt(master_), 0);
     ASSERT_EQ(unlockpt(master_), 0);
-    std::ofstream(scratch_.path() / "sleeper") << kSleeper;
-    chmod((scratch_.path() / "sleeper").c_str(), 0755);
-    setenv("GK_DIR", scratch_.path().c_str(), 1);
+    std::ofstream(scratch_.Path() / "sleeper") << kSleeper;
+    chmod((scratch_.Path() / "sleeper").c_str(), 0755);
+    setenv("GK_DIR", scratch_.Path().c_str(), 1);
   }
   void TearDown() override { close(master_); }
 
@@ -70,15 +70,15 @@ class Foreground : public testing::TestWithParam<char> {
     }
   }
 
-  testing_support::ScratchDirectory scratch_;
+  TemporaryDirectory scratch_;
   int master_ = -1;
 };
 
 TEST_P(Foreground, KeyOfTheTerminalReachesTheProgram) {
   const char key = GetParam();
   const std::string slave = ptsname(master_);
-  const fs::path result = scratch_.path() / "result";
-  const std::string sleeper = (scratch_.path() / "sleeper").string();
+  const fs::path result = scratch_.Path() / "result";
+  const std::string sleeper = (scratch_.Path() / "sleeper").string();
   const pid_t probe = fork();
   if (probe == 0) {
     execl(GK_FOREGROUND_PROBE, GK_FOREGROUND_PROBE, slave.c_str(), result.c_str(), sleeper.c_str(),
@@ -86,9 +86,9 @@ TEST_P(Foreground, KeyOfTheTerminalReachesTheProgram) {
     _exit(127);
   }
   ASSERT_GT(probe, 0);
-  const bool started = WaitFor(scratch_.path() / "groups");
+  const bool started = WaitFor(scratch_.Path() / "groups");
   int pgrp = 0, foreground = 0;
-  std::istringstream(Read(scratch_.path() / "groups")) >> pgrp >> foreground;
+  std::istringstream(Read(scratch_.Path() / "groups")) >> pgrp >> foreground;
   if (started) {
     EXPECT_EQ(pgrp, foreground) << "the program was not the foreground job";
     EXPECT_EQ(write(master_, &key, 1), 1);
@@ -112,7 +112,7 @@ TEST_P(Foreground, KeyOfTheTerminalReachesTheProgram) {
   EXPECT_EQ(Read(result), "released\nreacquired\nforeground mapper\nrestored\n");
   // Ctrl-C ends the program; Ctrl-Z would only stop it, and DOS has no
   // job control, so it goes on to its end.
-  EXPECT_EQ(fs::exists(scratch_.path() / "finished"), key == '\x1A');
+  EXPECT_EQ(fs::exists(scratch_.Path() / "finished"), key == '\x1A');
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, Foreground, testing::Values('\x03', '\x1A'),

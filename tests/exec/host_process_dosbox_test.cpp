@@ -76,7 +76,7 @@ TEST_P(DosTail, ReachesTheProgramByteForByte) {
   RequireDosBox();
   Process().Execute("tailecho.com", GetParam().tail);
   EXPECT_EQ(console_.Row(1), "");
-  const Echo echo = Echoed(scratch_.path());
+  const Echo echo = Echoed(scratch_.Path());
   EXPECT_EQ(echo.tail, GetParam().arrives);
   EXPECT_EQ(echo.directory, dosDirectory_);
   EXPECT_EQ(terminal_.calls, (std::vector<std::string>{"release", "reacquire"}));
@@ -101,7 +101,7 @@ TEST_F(DosProgram, BatchFileRunsThroughTheCommandInterpreter) {
   WriteFile("RUN.BAT", "@TAILECHO.COM %2 %1\r\n");
   Process().Execute("run.bat", " first second");
   EXPECT_EQ(console_.Row(1), "");
-  EXPECT_EQ(Echoed(scratch_.path()).tail, " second first");
+  EXPECT_EQ(Echoed(scratch_.Path()).tail, " second first");
 }
 
 TEST_F(DosProgram, StartsInTheCurrentDirectoryOfAnotherDrive) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/host/devices/host_process.h"
-#include "scratch_directory.h"
+#include "platform/virtual/temporary_directory.h"
 #include "test_console.h"
 
 namespace gk::testing_support {
@@ -20,9 +20,9 @@ namespace gk::testing_support {
 class HostProcessTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(scratch_.path().empty());
+    ASSERT_FALSE(scratch_.Path().empty());
     files_ = std::make_unique<HostDosFiles>(std::vector<DriveMount>{{'C', "/"}});
-    dosDirectory_ = files_->DosPathOf(scratch_.path());
+    dosDirectory_ = files_->DosPathOf(scratch_.Path());
     ASSERT_FALSE(dosDirectory_.empty());
     ASSERT_EQ(files_->ChangeDirectory(dosDirectory_), kDosOk);
   }
@@ -34,7 +34,7 @@ class HostProcessTest : public testing::Test {
     return *process_;
   }
 
-  std::filesystem::path Path(const std::string& name) const { return scratch_.path() / name; }
+  std::filesystem::path Path(const std::string& name) const { return scratch_.Path() / name; }
 
   void WriteFile(const std::string& name, const std::string& content) const {
     std::ofstream(Path(name), std::ios::binary) << content;
@@ -45,7 +45,7 @@ class HostProcessTest : public testing::Test {
     return std::string((std::istreambuf_iterator<char>(in)), {});
   }
 
-  ScratchDirectory scratch_;
+  TemporaryDirectory scratch_;
   std::unique_ptr<HostDosFiles> files_;
   std::string dosDirectory_;
   FakeTerminal terminal_;

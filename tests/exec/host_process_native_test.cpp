@@ -63,7 +63,7 @@ TEST_P(NativeTail, ReachesTheProgramAsBlankSeparatedWords) {
   Process().Execute("show", GetParam().tail);
   auto shown = Shown();
   ASSERT_GE(shown.size(), 3u) << ReadFile("show.out");
-  EXPECT_EQ(shown[0], std::filesystem::canonical(scratch_.path()).string());
+  EXPECT_EQ(shown[0], std::filesystem::canonical(scratch_.Path()).string());
   const std::vector<std::string> arguments(shown.begin() + 3, shown.end());
   std::vector<std::string> expected;
   for (const std::string& word : GetParam().arguments) expected.push_back("[" + word + "]");

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/host/dosfs/host_dos_files.h"
+#include "platform/virtual/temporary_directory.h"
 #include "run_command.h"
-#include "scratch_directory.h"
 
 namespace gk {
 namespace {
@@ -72,15 +72,15 @@ class InstalledBinary : public testing::TestWithParam<bool> {};
 
 TEST_P(InstalledBinary, LivesInThePerUserDataDirectory) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make a user and a root-owned directory";
-  testing_support::ScratchDirectory scratch;
-  chmod(scratch.path().c_str(), 0755);
-  const fs::path install = scratch.path() / "usr-bin";
+  TemporaryDirectory scratch;
+  chmod(scratch.Path().c_str(), 0755);
+  const fs::path install = scratch.Path() / "usr-bin";
   fs::create_directory(install);
   chmod(install.c_str(), 0755);
   const fs::path binary = install / "gkmapper";
   fs::copy_file(GK_OWN_PATH_PROBE, binary);
   chmod(binary.c_str(), 0755);
-  const fs::path home = scratch.path() / "home";
+  const fs::path home = scratch.Path() / "home";
   TestUser user(home);
   if (!user.created()) GTEST_SKIP() << "useradd is not available here";
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "scratch_directory.h"
+#include "platform/virtual/temporary_directory.h"
 
 namespace gk {
 namespace {
@@ -27,8 +27,8 @@ class KindOfProgramTest : public testing::TestWithParam<KindCase> {};
 
 TEST_P(KindOfProgramTest, ByContentThenByDosExtension) {
   const KindCase& c = GetParam();
-  testing_support::ScratchDirectory scratch;
-  const std::string path = scratch.path() / c.hostName;
+  TemporaryDirectory scratch;
+  const std::string path = scratch.Path() / c.hostName;
   std::ofstream(path, std::ios::binary) << c.content;
   chmod(path.c_str(), c.mode);
   EXPECT_EQ(KindOfProgram(path, c.dosName), c.kind);
@@ -62,9 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"readme", "README", "", 0755, ProgramKind::NotAProgram}));
 
 TEST(KindOfProgram, DirectoriesAndMissingFiles) {
-  testing_support::ScratchDirectory scratch;
-  EXPECT_EQ(KindOfProgram(scratch.path(), "DIR.COM"), ProgramKind::NotAProgram);
-  EXPECT_EQ(KindOfProgram(scratch.path() / "absent.exe", "ABSENT.EXE"), ProgramKind::Missing);
+  TemporaryDirectory scratch;
+  EXPECT_EQ(KindOfProgram(scratch.Path(), "DIR.COM"), ProgramKind::NotAProgram);
+  EXPECT_EQ(KindOfProgram(scratch.Path() / "absent.exe", "ABSENT.EXE"), ProgramKind::Missing);
 }
 
 }  // namespace

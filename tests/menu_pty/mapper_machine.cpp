@@ -1,7 +1,5 @@
 #include "tests/menu_pty/mapper_machine.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 
 #include "settings/mapper_settings.h"
@@ -30,28 +28,23 @@ void WriteFile(const std::filesystem::path& path, const std::string& content) {
 }  // namespace
 
 MapperMachine::MapperMachine() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "gkXXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    problem_ = "no temporary directory";
-    return;
-  }
-  root_ = pattern;
+  const std::filesystem::path& root = root_.Path();
   bool plain = false;
-  const std::string dosRoot = DosPath(root_, plain);
+  const std::string dosRoot = DosPath(root, plain);
   if (!plain) {
-    problem_ = "the temporary directory " + root_.string() + " has no plain DOS name";
+    problem_ = "the temporary directory " + root.string() + " has no plain DOS name";
     return;
   }
-  game_ = root_ / "GAME";
+  game_ = root / "GAME";
   for (const char* directory : {"GAME", "MAPS", "BIN"}) {
-    std::filesystem::create_directories(root_ / directory);
+    std::filesystem::create_directories(root / directory);
   }
   WriteFile(game_ / "GK.EXE", "MZ");
   WriteFile(game_ / "GORVASH.CFG",
             "[Setup]\r\nPlayerName = \"Ann\"\r\nScreenMode = 2\r\nScreenWidth = 320\r\n"
             "ScreenHeight = 200\r\n");
   // A copy of its own: the Mapper keeps its settings beside its executable.
-  binary_ = root_ / "BIN" / "GKMAPPER";
+  binary_ = root / "BIN" / "GKMAPPER";
   std::filesystem::copy_file(GK_MAPPER_BINARY, binary_);
 
   MapperSettingsRecord record;
@@ -64,13 +57,8 @@ MapperMachine::MapperMachine() {
   record.GameType = "Gorvash Match";
   record.Skill = "2";
   record.UsermapName = "none";
-  WriteFile(root_ / "BIN" / "daverave.ini",
+  WriteFile(root / "BIN" / "daverave.ini",
             std::string(reinterpret_cast<const char*>(&record), sizeof record));
-}
-
-MapperMachine::~MapperMachine() {
-  std::error_code ignored;
-  if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
 }
 
 }  // namespace gk::pty

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/virtual/temporary_directory.h"
+
 namespace gk::pty {
 
 // A game, a map directory and the Mapper with its settings file in a fresh
@@ -10,7 +12,6 @@ namespace gk::pty {
 class MapperMachine {
  public:
   MapperMachine();
-  ~MapperMachine();
   MapperMachine(const MapperMachine&) = delete;
   MapperMachine& operator=(const MapperMachine&) = delete;
 
@@ -20,7 +21,7 @@ class MapperMachine {
   const std::filesystem::path& Binary() const { return binary_; }
 
  private:
-  std::filesystem::path root_;
+  TemporaryDirectory root_;
   std::filesystem::path game_;
   std::filesystem::path binary_;
   std::string problem_;
