@@ -26,22 +26,8 @@ int ApplyPaletteOsc(const char* command, std::size_t length, void* user) {
     return 1;
   }
   if (!text.starts_with("4;")) return 0;
-  std::string_view rest = text.substr(2);
-  while (!rest.empty()) {
-    unsigned index = 0;
-    unsigned red = 0, green = 0, blue = 0;
-    char tail[2] = {};
-    const std::string entry(rest.substr(0, rest.find(';', rest.find(';') + 1)));
-    if (std::sscanf(entry.c_str(), "%u;rgb:%2x/%2x/%2x%1s", &index, &red, &green, &blue, tail) !=
-            4 ||
-        index > 255) {
-      throw std::runtime_error("malformed OSC 4: " + std::string(text));
-    }
-    VTermColor colour;
-    vterm_color_rgb(&colour, static_cast<uint8_t>(red), static_cast<uint8_t>(green),
-                    static_cast<uint8_t>(blue));
-    vterm_state_set_palette_color(state, static_cast<int>(index), &colour);
-    rest.remove_prefix(std::min(rest.size(), entry.size() + 1));
+  if (!SetPaletteColours(state, text.substr(2))) {
+    throw std::runtime_error("malformed OSC 4: " + std::string(text));
   }
   return 1;
 }
@@ -115,6 +101,26 @@ void Scan(std::string_view bytes, const std::function<void(char32_t)>& printed,
 }
 
 }  // namespace
+
+bool SetPaletteColours(VTermState* state, std::string_view entries) {
+  while (!entries.empty()) {
+    unsigned index = 0;
+    unsigned red = 0, green = 0, blue = 0;
+    char tail[2] = {};
+    const std::string entry(entries.substr(0, entries.find(';', entries.find(';') + 1)));
+    if (std::sscanf(entry.c_str(), "%u;rgb:%2x/%2x/%2x%1s", &index, &red, &green, &blue, tail) !=
+            4 ||
+        index > 255) {
+      return false;
+    }
+    VTermColor colour;
+    vterm_color_rgb(&colour, static_cast<uint8_t>(red), static_cast<uint8_t>(green),
+                    static_cast<uint8_t>(blue));
+    vterm_state_set_palette_color(state, static_cast<int>(index), &colour);
+    entries.remove_prefix(std::min(entries.size(), entry.size() + 1));
+  }
+  return true;
+}
 
 VtScreen::VtScreen(int columns, int rows) : vt_(vterm_new(rows, columns)) {
   vterm_set_utf8(vt_, 1);

@@ -9,6 +9,7 @@
 
 struct VTerm;
 struct VTermScreen;
+struct VTermState;
 
 namespace gk::test {
 
@@ -45,6 +46,10 @@ class VtScreen {
   VTermScreen* screen_;
   bool cursorVisible_ = true;
 };
+
+// Sets the palette colours of OSC 4's "n;rgb:rr/gg/bb[;n;rgb:...]"; false
+// at the first malformed entry.
+bool SetPaletteColours(VTermState* state, std::string_view entries);
 
 // Bytes that break the rule "no control outside the escapes we make": a C0
 // byte or DEL outside an escape sequence, a C1 character (U+0080-U+009F) in

@@ -9,11 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+
+#include "tests/renderer/vt_screen.h"
 
 namespace gk::test {
 namespace {
@@ -116,19 +117,8 @@ int PtyTerminal::OnUnrecognisedOsc(const char* command, std::size_t length, void
     return 1;
   }
   if (!text.starts_with("4;")) return 0;
-  // 4;index;rgb:rr/gg/bb, repeated.
-  text.remove_prefix(2);
-  VTermState* state = vterm_obtain_state(terminal->vt_);
-  while (!text.empty()) {
-    unsigned index = 0, red = 0, green = 0, blue = 0;
-    const std::string entry(text.substr(0, text.find(';', text.find(';') + 1)));
-    if (std::sscanf(entry.c_str(), "%u;rgb:%2x/%2x/%2x", &index, &red, &green, &blue) != 4) break;
-    VTermColor colour;
-    vterm_color_rgb(&colour, static_cast<uint8_t>(red), static_cast<uint8_t>(green),
-                    static_cast<uint8_t>(blue));
-    vterm_state_set_palette_color(state, static_cast<int>(index), &colour);
-    text.remove_prefix(std::min(text.size(), entry.size() + 1));
-  }
+  // The entries up to a malformed one take effect.
+  SetPaletteColours(vterm_obtain_state(terminal->vt_), text.substr(2));
   return 1;
 }
 
@@ -306,19 +296,9 @@ termios PtyTerminal::Modes() const {
   return modes;
 }
 
-ProgramCopy::ProgramCopy(const std::string& program) {
-  const std::filesystem::path base =
-      std::getenv("TMPDIR") ? std::getenv("TMPDIR") : std::filesystem::temp_directory_path();
-  std::string pattern = (base / "gk-terminal-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  directory_ = pattern;
-  path_ = (std::filesystem::path(directory_) / std::filesystem::path(program).filename()).string();
+ProgramCopy::ProgramCopy(const std::string& program)
+    : path_((directory_.Path() / std::filesystem::path(program).filename()).string()) {
   std::filesystem::copy_file(program, path_);
-}
-
-ProgramCopy::~ProgramCopy() {
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
 }
 
 }  // namespace gk::test

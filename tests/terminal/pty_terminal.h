@@ -13,6 +13,7 @@
 #include <vterm.h>
 
 #include "platform/host/terminal/terminal_colours.h"
+#include "platform/virtual/temporary_directory.h"
 
 namespace gk::test {
 
@@ -104,16 +105,15 @@ class PtyTerminal {
   std::string output_;
 };
 
-// A private directory with its own copy of a program, removed at the end.
+// A directory of its own with a copy of a program, removed at the end.
 class ProgramCopy {
  public:
   explicit ProgramCopy(const std::string& program);
-  ~ProgramCopy();
   const std::string& Path() const { return path_; }
-  const std::string& Directory() const { return directory_; }
+  std::string Directory() const { return directory_.Path().string(); }
 
  private:
-  std::string directory_;
+  TemporaryDirectory directory_;
   std::string path_;
 };
 
