@@ -3,17 +3,16 @@
 // screens on the virtual platform, rendered after every retrace), and the
 // CPU the real Mapper uses while the banner runs in a pseudo-terminal.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
-#include <sstream>
 #include <thread>
 #include <vector>
 
+#include "bench/process_cpu.h"
 #include "platform/host/terminal/screen_renderer.h"
 #include "platform/virtual/virtual_platform.h"
 #include "settings/mapper_settings.h"
@@ -25,6 +24,8 @@
 
 namespace gk {
 namespace {
+
+using bench::CpuSeconds;
 
 TerminalProperties Terminal(int kind, int rows) {
   switch (kind) {
@@ -117,25 +118,6 @@ void FadeStep(benchmark::State& state) {
   SetLabel(state);
 }
 BENCHMARK(FadeStep)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// CPU seconds (user and system) a process has used so far.
-double CpuSeconds(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), {});
-  const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int index = 3; fields >> field; ++index) {
-    if (index == 14) utime = std::stoull(field);
-    if (index == 15) {
-      stime = std::stoull(field);
-      break;
-    }
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 // The real Mapper in an 80x50 tmux pane: CPU while the main screen waits,
 // then while the help's banner runs.

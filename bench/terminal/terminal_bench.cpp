@@ -4,37 +4,22 @@
 //   - bytes the terminal receives for the first full screen and for a
 //     one-cell change;
 //   - the rate of the vertical retrace frame clock (70 Hz).
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/process_cpu.h"
 #include "tests/terminal/pty_terminal.h"
 
 namespace {
 
+using gk::bench::CpuSeconds;
 using gk::test::ProgramCopy;
 using gk::test::PtyTerminal;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-// CPU time of a process in nanoseconds (scheduler statistics), or from its
-// clock ticks where those are not kept.
-double CpuSeconds(pid_t pid) {
-  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
-  double nanoseconds = 0;
-  if (schedstat >> nanoseconds) return nanoseconds / 1e9;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string field;
-  for (int i = 1; i <= 13; ++i) stat >> field;
-  double user = 0, system = 0;
-  stat >> user >> system;
-  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 void IdleCpu(const ProgramCopy& program) {
   PtyTerminal terminal(program.Path(), {"keys"}, {});
