@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/process_cpu.h"
+#include "bench/terminal_kinds.h"
 #include "platform/host/terminal/screen_renderer.h"
 #include "platform/virtual/virtual_platform.h"
 #include "settings/mapper_settings.h"
@@ -26,22 +27,8 @@ namespace gk {
 namespace {
 
 using bench::CpuSeconds;
-
-TerminalProperties Terminal(int kind, int rows) {
-  switch (kind) {
-    case 1:
-      return {.rows = rows, .colours = TerminalColours::Colours256};
-    case 2:
-      return {.rows = rows, .paletteChanges = true};
-    default:
-      return {.rows = rows, .colours = TerminalColours::TrueColour};
-  }
-}
-
-void SetLabel(benchmark::State& state) {
-  const char* const kinds[] = {"truecolour", "256 colours", "palette (OSC 4)"};
-  state.SetLabel(kinds[state.range(0)]);
-}
+using bench::LabelTerminalKind;
+using bench::TerminalOfKind;
 
 // The bytes of each render made at a retrace, that is of each frame drawn
 // since the one before.
@@ -77,7 +64,7 @@ void BannerFrame(benchmark::State& state) {
   for (auto _ : state) {
     VirtualPlatform vp;
     // A terminal of 50 rows shows the whole help, banner included.
-    ScreenRenderer renderer(Terminal(static_cast<int>(state.range(0)), 50));
+    ScreenRenderer renderer(TerminalOfKind(static_cast<int>(state.range(0)), 50));
     renderer.Render(vp.display);
     frames = FrameBytes{};
     frames.Attach(vp, renderer);
@@ -87,7 +74,7 @@ void BannerFrame(benchmark::State& state) {
   }
   // The first render holds the whole help text; the blanks draw nothing.
   frames.Report(state, 12 * 8 + 1);
-  SetLabel(state);
+  LabelTerminalKind(state);
 }
 BENCHMARK(BannerFrame)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -105,7 +92,7 @@ void FadeStep(benchmark::State& state) {
     MapperSettings.GameType = "Gorvash Match";
     MapperSettings.Skill = "2";
     MapperSettings.UsermapName = "none";
-    ScreenRenderer renderer(Terminal(static_cast<int>(state.range(0)), 25));
+    ScreenRenderer renderer(TerminalOfKind(static_cast<int>(state.range(0)), 25));
     renderer.Render(vp.display);
     frames = FrameBytes{};
     frames.Attach(vp, renderer);
@@ -115,7 +102,7 @@ void FadeStep(benchmark::State& state) {
   }
   // The first render paints the whole (black) screen; then one per step.
   frames.Report(state, 2);
-  SetLabel(state);
+  LabelTerminalKind(state);
 }
 BENCHMARK(FadeStep)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 

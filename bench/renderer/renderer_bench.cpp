@@ -5,11 +5,15 @@
 
 #include <string>
 
+#include "bench/terminal_kinds.h"
 #include "platform/display.h"
 #include "platform/host/terminal/screen_renderer.h"
 
 namespace gk {
 namespace {
+
+using bench::LabelTerminalKind;
+using bench::TerminalOfKind;
 
 void Write(Display& display, int column, int row, const std::string& text, std::uint8_t attribute) {
   for (char c : text) {
@@ -40,25 +44,9 @@ Display MainScreen() {
   return display;
 }
 
-TerminalProperties Terminal(int kind) {
-  switch (kind) {
-    case 1:
-      return {.colours = TerminalColours::Colours256};
-    case 2:
-      return {.paletteChanges = true};
-    default:
-      return {.colours = TerminalColours::TrueColour};
-  }
-}
-
-void SetLabel(benchmark::State& state) {
-  const char* const kinds[] = {"truecolour", "256 colours", "palette"};
-  state.SetLabel(kinds[state.range(0)]);
-}
-
 void FullRepaint(benchmark::State& state) {
   const Display display = MainScreen();
-  ScreenRenderer renderer(Terminal(static_cast<int>(state.range(0))));
+  ScreenRenderer renderer(TerminalOfKind(static_cast<int>(state.range(0))));
   std::size_t bytes = 0;
   for (auto _ : state) {
     const std::string out = renderer.Repaint(display);
@@ -66,13 +54,13 @@ void FullRepaint(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(bytes);
-  SetLabel(state);
+  LabelTerminalKind(state);
 }
 BENCHMARK(FullRepaint)->DenseRange(0, 2);
 
 void OneCellChange(benchmark::State& state) {
   Display display = MainScreen();
-  ScreenRenderer renderer(Terminal(static_cast<int>(state.range(0))));
+  ScreenRenderer renderer(TerminalOfKind(static_cast<int>(state.range(0))));
   renderer.Render(display);
   std::size_t bytes = 0;
   std::uint8_t code = 'A';
@@ -84,13 +72,13 @@ void OneCellChange(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(bytes);
-  SetLabel(state);
+  LabelTerminalKind(state);
 }
 BENCHMARK(OneCellChange)->DenseRange(0, 2);
 
 void UnchangedScreen(benchmark::State& state) {
   const Display display = MainScreen();
-  ScreenRenderer renderer(Terminal(0));
+  ScreenRenderer renderer(TerminalOfKind(0));
   renderer.Render(display);
   for (auto _ : state) {
     const std::string out = renderer.Render(display);
@@ -103,7 +91,7 @@ BENCHMARK(UnchangedScreen);
 void FadeStep(benchmark::State& state) {
   Display display = MainScreen();
   const Dac full = display.dac;
-  ScreenRenderer renderer(Terminal(static_cast<int>(state.range(0))));
+  ScreenRenderer renderer(TerminalOfKind(static_cast<int>(state.range(0))));
   renderer.Render(display);
   std::size_t bytes = 0;
   int step = 0;
@@ -117,7 +105,7 @@ void FadeStep(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(bytes);
-  SetLabel(state);
+  LabelTerminalKind(state);
 }
 BENCHMARK(FadeStep)->DenseRange(0, 2);
 
