@@ -17,4 +17,9 @@ void PromptGameDirectory(Platform& platform);
 // then equals it.
 void PromptMapDirectory(Platform& platform);
 
+// Returns when ExternalProgram is empty (no external program) or names an
+// existing file; ExternalProgramName is then its name without extension, in
+// capitals.
+void PromptExternalProgram(Platform& platform);
+
 }  // namespace gk

@@ -1,7 +1,6 @@
 #include "shell/options_screen.h"
 
 #include "settings/path_prompts.h"
-#include "shell/external_program_prompt.h"
 #include "shell/fake_multiplayer_screen.h"
 #include "shell/main_screen.h"
 #include "shell/startup_checks.h"

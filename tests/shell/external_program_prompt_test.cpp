@@ -1,4 +1,4 @@
-#include "shell/external_program_prompt.h"
+#include "settings/path_prompts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "shell/external_program_prompt.h"
+#include "settings/path_prompts.h"
 
+#include "settings/credit_line.h"
 #include "settings/dos_path.h"
 #include "settings/file_helpers.h"
 #include "settings/mapper_settings.h"
 #include "settings/path_prompt_screen.h"
-#include "shell/status_line.h"
 #include "textui/screen.h"
 #include "textui/text_helpers.h"
 
