@@ -39,9 +39,11 @@ class DosProgram : public HostProcessTest {
     fs::copy_file(GK_TAILECHO_COM, Path("TAILECHO.COM"));
   }
 
-  // TAILECHO.OUT: the tail as DOS passed it, then the current directory.
+  // TAILECHO.OUT: the tail as DOS passed it, the handle of that file, then
+  // the current directory.
   struct Echo {
     std::string tail;
+    int handle = -1;
     std::string directory;
   };
   Echo Echoed(const fs::path& directory) const {
@@ -49,8 +51,9 @@ class DosProgram : public HostProcessTest {
     const std::string all((std::istreambuf_iterator<char>(in)), {});
     if (all.empty()) return {};
     const std::size_t length = static_cast<unsigned char>(all[0]);
-    if (all.size() < 1 + length) return {};
-    return {all.substr(1, length), all.substr(1 + length)};
+    if (all.size() < 2 + length) return {};
+    return {all.substr(1, length), static_cast<unsigned char>(all[1 + length]),
+            all.substr(2 + length)};
   }
 
   bool TemporaryFilesLeft() const { return !fs::is_empty(Path("tmp")); }
@@ -95,6 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 " -map C:\\MAPS\\ARENA.MAP /s2 /v1 /l3"},
                     DosTailCase{"too_long", kLongTail, kLongTail.substr(0, 126)}),
     [](const testing::TestParamInfo<DosTailCase>& info) { return info.param.name; });
+
+// Handles 0-4 are the standard devices; the launcher's own files are
+// closed, so the program has every other handle, as under a DOS shell.
+TEST_F(DosProgram, ProgramGetsTheFirstFreeHandleOfDos) {
+  RequireDosBox();
+  Process().Execute("tailecho.com", "");
+  EXPECT_EQ(console_.Row(1), "");
+  EXPECT_EQ(Echoed(scratch_.Path()).handle, 5);
+}
 
 TEST_F(DosProgram, BatchFileRunsThroughTheCommandInterpreter) {
   RequireDosBox();

@@ -1,6 +1,7 @@
 ; TAILECHO.COM: writes what it was started with to TAILECHO.OUT in the
 ; current directory: the command tail as DOS gave it (length byte, text),
-; then the current drive and directory ("C:\DIR"), then exits with code 7.
+; the handle DOS gave that file (one byte: the first free one), then the
+; current drive and directory ("C:\DIR"), then exits with code 7.
 
         cpu 8086
         org 100h
@@ -18,6 +19,11 @@ start:
         xor cx, cx
         mov cl, [80h]
         inc cx
+        mov ah, 40h
+        int 21h
+
+        mov dx, handle
+        mov cx, 1
         mov ah, 40h
         int 21h
 

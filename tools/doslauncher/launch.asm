@@ -4,8 +4,8 @@
 ; LAUNCH.TXT (current directory): the directory to start in, NUL, the
 ; program's path, NUL, then the command tail up to the end of the file.
 ; RESULT.TXT (written there): 'R' and the program's exit code, or 'F' and
-; the DOS error that kept it from running. The launcher exits with the
-; program's exit code.
+; the DOS error that kept it from running; left empty when DOSBox ends while
+; the program runs. The launcher exits with the program's exit code.
 
         cpu 8086
         org 100h
@@ -22,12 +22,20 @@ start:
         mov ah, 4Ah
         int 21h
 
+        ; RESULT.TXT is named with the launcher's drive, as the program may
+        ; change the current one. It is made now and closed at once: a
+        ; handle left open would be the program's too, one file fewer.
+        mov ah, 19h
+        int 21h
+        add [result_name], al
         mov dx, result_name
         xor cx, cx
         mov ah, 3Ch
         int 21h
         jc exit_failed_silently
-        mov [result_handle], ax
+        mov bx, ax
+        mov ah, 3Eh
+        int 21h
 
         mov dx, control_name
         mov ax, 3D00h
@@ -123,13 +131,18 @@ failed:
         mov byte [result], 'F'
 finish:
         mov [result + 1], al
-        mov bx, [result_handle]
+        mov dx, result_name
+        mov ax, 3D01h
+        int 21h
+        jc .unwritten
+        mov bx, ax
         mov dx, result
         mov cx, 2
         mov ah, 40h
         int 21h
         mov ah, 3Eh
         int 21h
+.unwritten:
         mov al, [result + 1]
         cmp byte [result], 'R'
         je exit
@@ -156,7 +169,7 @@ skip_text:
         ret
 
 control_name    db 'LAUNCH.TXT', 0
-result_name     db 'RESULT.TXT', 0
+result_name     db 'A:\RESULT.TXT', 0
 
 exec_block:
 exec_environment dw 0
@@ -167,7 +180,6 @@ exec_fcb2       dw fcb2, 0
 image_data_end:
 
         absolute image_data_end
-result_handle   resw 1
 control_length  resw 1
 program         resw 1
 saved_sp        resw 1
