@@ -160,6 +160,19 @@ TEST_F(DosProgram, WithoutTheLauncherOneLineSaysSo) {
             "Cannot start TINY.COM: the DOS launcher is missing (/nonexistent/gklaunch.com)");
 }
 
+// A "DOSBox" whose launcher started the program and then ended without a
+// result, as when its window is closed during a game: the program ran.
+TEST_F(DosProgram, DosBoxClosedWhileTheProgramRanIsNoFailure) {
+  WriteFile("TINY.COM", "\xB4\x4C\xCD\x21");
+  WriteFile("closed-dosbox", "#!/bin/sh\n: > RESULT.TXT\n");
+  fs::permissions(Path("closed-dosbox"), fs::perms::owner_all);
+  setenv("GKMAPPER_DOSBOX", Path("closed-dosbox").c_str(), 1);
+  Process().Execute("tiny.com", "");
+  EXPECT_EQ(console_.Row(1), "");
+  EXPECT_EQ(terminal_.calls, (std::vector<std::string>{"release", "reacquire"}));
+  EXPECT_FALSE(TemporaryFilesLeft());
+}
+
 // A "DOSBox" that ends at once: the log is kept for the user to read.
 TEST_F(DosProgram, DosBoxThatNeverRanTheProgramKeepsItsLog) {
   WriteFile("TINY.COM", "\xB4\x4C\xCD\x21");

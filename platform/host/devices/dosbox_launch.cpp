@@ -132,13 +132,16 @@ std::optional<std::string> DosBoxLaunch::Run(int terminalFd) {
   if (!outcome.started)
     return arguments_[0] + " cannot be run (" + std::strerror(outcome.error) + ")";
 
-  // The launcher leaves 'R' and the exit code, or 'F' and a DOS error.
-  std::ifstream in(directory_ / "RESULT.TXT", std::ios::binary);
+  // The launcher leaves 'R' and the exit code, or 'F' and a DOS error; an
+  // empty file when DOSBox ended while the program ran (its window closed).
+  const fs::path resultFile = directory_ / "RESULT.TXT";
+  std::error_code error;
+  const bool launcherRan = fs::exists(resultFile, error);
+  std::ifstream in(resultFile, std::ios::binary);
   const std::string result((std::istreambuf_iterator<char>(in)), {});
-  if (result.size() >= 2 && result[0] == 'R') return std::nullopt;
   if (result.size() >= 2 && result[0] == 'F')
     return "DOS error " + std::to_string(static_cast<unsigned char>(result[1])) + " in DOSBox";
-  if (WIFSIGNALED(outcome.status)) return std::nullopt;
+  if (launcherRan || WIFSIGNALED(outcome.status)) return std::nullopt;
   keepDirectory_ = true;
   return "DOSBox ended before starting it (see " + program.logFile + ")";
 }
