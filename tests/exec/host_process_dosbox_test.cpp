@@ -160,6 +160,39 @@ TEST_F(DosProgram, WithoutTheLauncherOneLineSaysSo) {
             "Cannot start TINY.COM: the DOS launcher is missing (/nonexistent/gklaunch.com)");
 }
 
+// DOSBox runs in its own temporary directory: a relative DOSBox command or
+// temporary directory still names the same place there. The stand-in
+// reports a run when it finds its configuration file.
+struct RelativeCase {
+  const char* variable;
+  const char* target;  // in the scratch directory
+};
+
+void PrintTo(const RelativeCase& c, std::ostream* out) {
+  *out << c.variable;
+}
+
+class RelativeSetting : public DosProgram, public testing::WithParamInterface<RelativeCase> {};
+
+TEST_P(RelativeSetting, StillReachesDosBox) {
+  WriteFile("TINY.COM", "\xB4\x4C\xCD\x21");
+  WriteFile("fake-dosbox", "#!/bin/sh\n[ -f \"$2\" ] && printf 'R\\000' > RESULT.TXT\n");
+  fs::permissions(Path("fake-dosbox"), fs::perms::owner_all);
+  setenv("GKMAPPER_DOSBOX", Path("fake-dosbox").c_str(), 1);
+  const fs::path target = fs::relative(Path(GetParam().target), fs::current_path());
+  setenv(GetParam().variable, target.c_str(), 1);
+  Process().Execute("tiny.com", "");
+  EXPECT_EQ(console_.Row(1), "");
+  EXPECT_FALSE(TemporaryFilesLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RelativeSetting,
+                         testing::Values(RelativeCase{"GKMAPPER_DOSBOX", "fake-dosbox"},
+                                         RelativeCase{"TMPDIR", "tmp"}),
+                         [](const testing::TestParamInfo<RelativeCase>& info) {
+                           return std::string(info.param.variable);
+                         });
+
 // A "DOSBox" whose launcher started the program and then ended without a
 // result, as when its window is closed during a game: the program ran.
 TEST_F(DosProgram, DosBoxClosedWhileTheProgramRanIsNoFailure) {

@@ -33,10 +33,13 @@ std::optional<char> FreeDrive(const std::vector<DosBoxMount>& mounts) {
   return std::nullopt;
 }
 
+// Absolute, as DOSBox runs in it and is given paths into it.
 std::optional<fs::path> MakePrivateDirectory(std::string& problem) {
   std::error_code error;
-  std::string pattern = (fs::temp_directory_path(error) / "gkmapper-XXXXXX").string();
-  if (error) pattern = "/tmp/gkmapper-XXXXXX";
+  fs::path base = fs::temp_directory_path(error);
+  if (!error) base = fs::absolute(base, error);
+  if (error) base = "/tmp";
+  std::string pattern = (base / "gkmapper-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     problem = std::string("cannot create a temporary directory (") + std::strerror(errno) + ")";
     return std::nullopt;

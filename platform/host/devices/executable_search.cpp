@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace gk {
 namespace {
@@ -14,13 +15,21 @@ bool IsExecutableFile(const std::string& path) {
          access(path.c_str(), X_OK) == 0;
 }
 
+// A program may be started in another directory, where a relative path
+// would name another file.
+std::string Absolute(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.string();
+}
+
 }  // namespace
 
 std::optional<std::string> FindExecutable(std::string_view command) {
   if (command.empty()) return std::nullopt;
   if (command.find('/') != std::string_view::npos) {
     std::string path(command);
-    return IsExecutableFile(path) ? std::optional(path) : std::nullopt;
+    return IsExecutableFile(path) ? std::optional(Absolute(path)) : std::nullopt;
   }
   const char* variable = std::getenv("PATH");
   const std::string_view directories =
@@ -32,7 +41,7 @@ std::optional<std::string> FindExecutable(std::string_view command) {
     std::string directory(directories.substr(start, end - start));
     if (directory.empty()) directory = ".";
     std::string candidate = directory + "/" + std::string(command);
-    if (IsExecutableFile(candidate)) return candidate;
+    if (IsExecutableFile(candidate)) return Absolute(candidate);
     start = end + 1;
   }
   return std::nullopt;

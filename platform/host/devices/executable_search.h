@@ -6,9 +6,9 @@
 
 namespace gk {
 
-// The executable a command word names: the word itself when it holds a
-// slash, otherwise the first match in the directories of PATH. Nothing when
-// there is no such executable file.
+// The executable a command word names, as an absolute path: the word itself
+// when it holds a slash, otherwise the first match in the directories of
+// PATH. Nothing when there is no such executable file.
 std::optional<std::string> FindExecutable(std::string_view command);
 
 }  // namespace gk
