@@ -120,6 +120,37 @@ TEST_F(DiskAudio, SilenceBetweenTwoTones) {
   EXPECT_EQ(tones, 2);
 }
 
+// The click of a switched option (100 Hz for 10 ms) is shorter than one
+// buffer of the device, and may begin and end between two of them: every
+// click of a run still plays, and in full.
+TEST_F(DiskAudio, EveryShortClickPlaysInFull) {
+  constexpr int kClicks = 20;
+  {
+    SdlSpeaker speaker;
+    for (int click = 0; click < kClicks; ++click) {
+      speaker.Sound(100);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      speaker.NoSound();
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const auto samples = Samples();
+  std::vector<double> clicksMs;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (samples[i] != 0 && (i == 0 || samples[i - 1] == 0)) start = i;
+    if (samples[i] != 0 && (i + 1 == samples.size() || samples[i + 1] == 0)) {
+      clicksMs.push_back(double(i - start + 1) * 1000.0 / SdlSpeaker::kSampleRate);
+    }
+  }
+  ASSERT_EQ(clicksMs.size(), std::size_t{kClicks});
+  for (std::size_t click = 0; click < clicksMs.size(); ++click) {
+    EXPECT_GE(clicksMs[click], 9.9) << "click " << click;
+    EXPECT_LT(clicksMs[click], 40.0) << "click " << click;
+  }
+}
+
 // A quiet speaker lets the device go, so that no audio thread keeps
 // writing silence; the next tone opens it again.
 TEST_F(DiskAudio, ClosesTheDeviceWhenQuietAndReopensForTheNextTone) {

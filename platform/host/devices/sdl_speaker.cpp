@@ -44,14 +44,29 @@ SdlSpeaker::~SdlSpeaker() {
 }
 
 void SdlSpeaker::Sound(std::uint16_t frequencyHz) {
-  frequency_.store(frequencyHz);
   std::lock_guard lock(mutex_);
   closeAt_.reset();
-  if (OpenDevice()) SDL_PauseAudioDevice(device_, 0);
+  if (!OpenDevice()) return;
+  {
+    // Timed from here, after the device opened: its opening is no part of
+    // the tone.
+    std::lock_guard toneLock(toneMutex_);
+    tone_ = Tone{tone_.serial + 1, frequencyHz, std::nullopt};
+    toneStart_ = std::chrono::steady_clock::now();
+  }
+  SDL_PauseAudioDevice(device_, 0);
 }
 
 void SdlSpeaker::NoSound() {
-  frequency_.store(0);
+  {
+    std::lock_guard toneLock(toneMutex_);
+    if (tone_.frequency != 0 && !tone_.samples) {
+      const auto sounded = std::chrono::steady_clock::now() - toneStart_;
+      tone_.samples = static_cast<std::uint64_t>(
+          std::chrono::duration_cast<std::chrono::microseconds>(sounded).count() * kSampleRate /
+          1'000'000);
+    }
+  }
   {
     std::lock_guard lock(mutex_);
     if (device_ == 0) return;
@@ -100,19 +115,31 @@ void SdlSpeaker::CloseWhenQuiet() {
 }
 
 // A square wave: the level flips twice per period. The phase counts in
-// units of 1/kSampleRate so that any frequency keeps its exact average.
+// units of 1/kSampleRate so that any frequency keeps its exact average. A
+// new tone starts at the first buffer after it began and plays its length
+// in full; after it, silence.
 void SdlSpeaker::FillSamples(void* self, std::uint8_t* stream, int length) {
   auto& speaker = *static_cast<SdlSpeaker*>(self);
   auto* samples = reinterpret_cast<std::int16_t*>(stream);
   const int count = length / static_cast<int>(sizeof(std::int16_t));
-  const std::uint32_t frequency = speaker.frequency_.load();
-  if (frequency == 0) {
-    speaker.level_ = 0;
-    for (int i = 0; i < count; ++i) samples[i] = 0;
-    return;
+  Tone tone;
+  {
+    std::lock_guard toneLock(speaker.toneMutex_);
+    tone = speaker.tone_;
   }
-  if (speaker.level_ == 0) speaker.level_ = kAmplitude;
+  if (tone.serial != speaker.playingSerial_) {
+    speaker.playingSerial_ = tone.serial;
+    speaker.played_ = 0;
+    speaker.phase_ = 0;
+    speaker.level_ = kAmplitude;
+  }
+  const std::uint32_t frequency = tone.frequency;
   for (int i = 0; i < count; ++i) {
+    if (frequency == 0 || (tone.samples && speaker.played_ >= *tone.samples)) {
+      samples[i] = 0;
+      continue;
+    }
+    ++speaker.played_;
     samples[i] = speaker.level_;
     speaker.phase_ += 2 * frequency;
     while (speaker.phase_ >= kSampleRate) {
