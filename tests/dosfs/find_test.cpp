@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Read-only, archive and volume label in the mask change nothing.
         MaskCase{attr::kReadOnly | attr::kArchive | attr::kVolumeLabel, kNormalFiles},
         MaskCase{attr::kSystem, kNormalFiles},
+        // The volume label alone asks for the label only, and there is none.
+        MaskCase{attr::kVolumeLabel, {}},
         MaskCase{attr::kHidden,
                  {"ARENA.MAP", "HIDDEN~1.MAP", "LINK.MAP", "README", "RO.MAP", "TOOLON~1.MAP"}},
         MaskCase{attr::kDirectory,

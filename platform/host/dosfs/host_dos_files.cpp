@@ -411,7 +411,8 @@ std::vector<DosDirEntry> HostDosFiles::ListMatches(const std::string& hostDirect
                                                    std::uint8_t attributeMask, int& error) {
   std::vector<DosDirEntry> matches;
   const dosfs::DirectoryNames* names = NamesOf(hostDirectory, error);
-  if (names == nullptr) return matches;
+  // The volume label alone asks for the label only, and there is none.
+  if (names == nullptr || attributeMask == attr::kVolumeLabel) return matches;
   const dosfs::PaddedName padded = dosfs::PadName(dosfs::UpperAscii(pattern));
   // Normal files are always found; hidden, system and directory entries
   // only when the mask asks for them. Volume labels do not exist here.
