@@ -2,10 +2,7 @@
 // DOS program for the same host directory: a small probe program (probe.asm)
 // runs in DOSBox, makes the same calls and writes what DOS answered.
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -19,12 +16,10 @@
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dosfs_fixture.h"
-
-extern char** environ;
+#include "tests/command/run_command.h"
 
 namespace gk::dosfs_test {
 namespace {
@@ -123,54 +118,6 @@ std::string FindOnPath(const std::string& program) {
   return {};
 }
 
-// Runs the program with extra environment settings, output to a log file;
-// it is killed after the timeout. Returns the exit status, -1 on a failure.
-int RunWithTimeout(const std::vector<std::string>& arguments,
-                   const std::vector<std::string>& settings, const std::string& log,
-                   std::chrono::seconds timeout) {
-  std::vector<std::string> environment = settings;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view setting = *entry;
-    const std::string_view name = setting.substr(0, setting.find('='));
-    bool replaced = false;
-    for (const std::string& own : settings) replaced |= own.substr(0, own.find('=')) == name;
-    if (!replaced) environment.emplace_back(setting);
-  }
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const std::string& setting : environment) envp.push_back(const_cast<char*>(setting.c_str()));
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) return -1;
-
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(-child, SIGKILL);
-      waitpid(child, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string Hex(unsigned value) {
   char text[8];
   std::snprintf(text, sizeof text, "%02X", value);
@@ -251,18 +198,18 @@ TEST(DosBoxComparisonTest, SameNamesAndAnswersAsDosBox) {
   }
   config << "exit\n";
   config.close();
-  const int status = RunWithTimeout(
-      {dosbox, "-conf", base.Path() / "dosbox.conf"},
-      {"HOME=" + (base.Path() / "home").string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
-      base.Path() / "dosbox.log", std::chrono::seconds(60));
-  ASSERT_EQ(status, 0) << ReadHostFile(base.Path() / "dosbox.log");
+  const auto run = testing::RunCommand(
+      {"env", "HOME=" + (base.Path() / "home").string(), "SDL_VIDEODRIVER=dummy",
+       "SDL_AUDIODRIVER=dummy", dosbox, "-conf", base.Path() / "dosbox.conf"},
+      std::chrono::seconds(60));
+  const std::string log = run.output + run.errors;
+  ASSERT_EQ(run.exitCode, 0) << log;
 
   std::vector<std::vector<std::string> > dosboxAnswers;
   for (std::size_t i = 0; i < kRequests.size(); ++i) {
     const ProbeRequest& request = kRequests[i];
     const std::string result = output + "/R" + std::to_string(i) + ".TXT";
-    ASSERT_TRUE(fs::exists(result)) << request.argument << "\n"
-                                    << ReadHostFile(base.Path() / "dosbox.log");
+    ASSERT_TRUE(fs::exists(result)) << request.argument << "\n" << log;
     const bool isRootSearch =
         request.command == 'F' && request.argument.find('\\') == std::string::npos;
     dosboxAnswers.push_back(DosBoxAnswer(result, isRootSearch));

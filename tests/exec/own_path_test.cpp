@@ -8,13 +8,13 @@
 
 #include "platform/host/dosfs/host_dos_files.h"
 #include "platform/virtual/temporary_directory.h"
-#include "run_command.h"
+#include "tests/command/run_command.h"
 
 namespace gk {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::RunCommand;
+using testing::RunCommand;
 
 std::string DosPathOf(const fs::path& hostPath) {
   HostDosFiles files({{'C', "/"}});
@@ -29,7 +29,7 @@ TEST(OwnPath, IsTheExecutableWhereItsDirectoryIsWritable) {
   if (access(fs::path(GK_OWN_PATH_PROBE).parent_path().c_str(), W_OK) != 0)
     GTEST_SKIP() << "the build directory is not writable";
   const auto result = RunCommand({GK_OWN_PATH_PROBE});
-  ASSERT_EQ(result.exitCode, 0) << result.output;
+  ASSERT_EQ(result.exitCode, 0) << result.output << result.errors;
   EXPECT_EQ(FirstLine(result.output), DosPathOf(GK_OWN_PATH_PROBE));
 }
 
@@ -51,7 +51,7 @@ class TestUser {
 
   bool created() const { return created_; }
   // Runs a program as this user with a clean environment.
-  testing_support::CommandResult Run(const std::string& program, const std::string& xdgDataHome) {
+  testing::CommandResult Run(const std::string& program, const std::string& xdgDataHome) {
     std::vector<std::string> command = {
         "setpriv", "--reuid=" + name_,       "--regid=" + name_,  "--init-groups", "env",
         "-i",      "HOME=" + home_.string(), "PATH=/usr/bin:/bin"};
@@ -68,7 +68,7 @@ class TestUser {
 
 // An installed binary (in a directory only root may write): the Mapper's
 // own directory is the user's data directory, created on the way.
-class InstalledBinary : public testing::TestWithParam<bool> {};
+class InstalledBinary : public ::testing::TestWithParam<bool> {};
 
 TEST_P(InstalledBinary, LivesInThePerUserDataDirectory) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make a user and a root-owned directory";
@@ -87,14 +87,14 @@ TEST_P(InstalledBinary, LivesInThePerUserDataDirectory) {
   const bool withXdg = GetParam();
   const fs::path dataHome = withXdg ? home / "xdg-data" : home / ".local" / "share";
   const auto result = user.Run(binary.string(), withXdg ? dataHome.string() : "");
-  ASSERT_EQ(result.exitCode, 0) << result.output;
-  ASSERT_TRUE(fs::is_directory(dataHome / "gkmapper")) << result.output;
+  ASSERT_EQ(result.exitCode, 0) << result.output << result.errors;
+  ASSERT_TRUE(fs::is_directory(dataHome / "gkmapper")) << result.output << result.errors;
   EXPECT_EQ(FirstLine(result.output), DosPathOf(dataHome / "gkmapper") + "\\GKMAPPER");
   EXPECT_FALSE(fs::exists(install / "DAVERAVE.INI"));
 }
 
-INSTANTIATE_TEST_SUITE_P(DataHome, InstalledBinary, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
+INSTANTIATE_TEST_SUITE_P(DataHome, InstalledBinary, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "XdgDataHome" : "Default";
                          });
 
