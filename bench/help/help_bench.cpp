@@ -122,7 +122,7 @@ void HelpScreenCpu(benchmark::State& state) {
     const auto ready = session.WaitFor(
         [](const pty::TerminalScreen& s) { return s.Row(1).find("GORVASH") != std::string::npos; },
         10s);
-    const int pid = session.PanePid();
+    const int pid = session.ProgramPid();
     if (!ready || pid == 0) {
       state.SkipWithError("the Mapper did not start");
       return;

@@ -45,16 +45,8 @@ class MapperInTerminal : public ::testing::Test {
                  s.At(1, 1).background == kBrown;
         },
         10s);
-    if (!screen) ADD_FAILURE() << "no main screen:\n" << Dump(session->Capture());
+    if (!screen) ADD_FAILURE() << "no main screen:\n" << session->Capture().Text();
     return screen.value_or(TerminalScreen{});
-  }
-
-  static std::string Dump(const TerminalScreen& screen) {
-    std::string text;
-    for (int row = 1; row <= static_cast<int>(screen.rows.size()); ++row) {
-      text += screen.Row(row) + "\n";
-    }
-    return text;
   }
 
   MapperMachine machine;
@@ -79,7 +71,7 @@ TEST_F(MapperInTerminal, MainScreenAsTheUserSeesIt) {
   };
   for (const auto& c : cells) {
     const TerminalCell cell = screen.At(c.column, c.row);
-    EXPECT_EQ(cell.character, c.character) << c.column << "," << c.row << "\n" << Dump(screen);
+    EXPECT_EQ(cell.character, c.character) << c.column << "," << c.row << "\n" << screen.Text();
     EXPECT_EQ(cell.foreground, c.foreground) << c.column << "," << c.row;
     EXPECT_EQ(cell.background, c.background) << c.column << "," << c.row;
   }
@@ -127,7 +119,7 @@ TEST_F(MapperInTerminal, HelpInFiftyRows) {
         return dots > 20;
       },
       10s);
-  ASSERT_TRUE(help) << Dump(session->Capture());
+  ASSERT_TRUE(help) << session->Capture().Text();
   EXPECT_TRUE(RowHas(*help, 4, " Main Menu:"));
   EXPECT_TRUE(RowHas(*help, 29, "  ESC  -> Quit Mapper"));
   EXPECT_TRUE(RowHas(*help, 32, "Quenwick Mapworks: tools for Kelbrun maps"));
@@ -153,7 +145,7 @@ TEST_F(MapperInTerminal, HelpAsAViewportOfTwentyFiveRows) {
   session->SendKeys({"F1"});
   const auto help = session->WaitFor(
       [](const TerminalScreen& s) { return RowHas(s, 1, "GORVASH KELBRUN Mapper Help"); }, 10s);
-  ASSERT_TRUE(help) << Dump(session->Capture());
+  ASSERT_TRUE(help) << session->Capture().Text();
   EXPECT_TRUE(RowHas(*help, 4, " Main Menu:")) << "the help shows from its top";
   EXPECT_TRUE(RowHas(*help, 24, "  ARROWS  -> Move Map"));
   EXPECT_EQ(help->Row(25), std::string(80, ' ')) << "the mode's last row is pinned at the bottom";

@@ -2,23 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "platform/virtual/temporary_directory.h"
+#include "tests/command/run_command.h"
 #include "tests/settings/host_files.h"
-#include "tests/spine_pty/child_process.h"
-#include "tests/spine_pty/tmux_session.h"
+#include "tests/tmux/tmux_session.h"
 
 namespace gk {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using pty::TmuxSession;
 using testing::ReadHostFile;
 using testing::RunCommand;
-using testing::TmuxSession;
 using testing::WriteHostFile;
 
 constexpr const char* kMapPrompt = "Enter full path of the MAPS";
@@ -29,12 +32,23 @@ std::string StoredGameDirectory(const std::string& record) {
   return record.size() == 430 ? record.substr(1, static_cast<unsigned char>(record[0])) : "";
 }
 
+// Presses the key again and again until the program ends: a screen drops
+// the keys that come before it is ready for them.
+std::optional<int> PressUntilExit(TmuxSession& tmux, const std::string& key) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    tmux.SendKeys({key});
+    if (const auto code = tmux.WaitForExit(500ms)) return code;
+  }
+  return std::nullopt;
+}
+
 // A game directory with the game's files and maps, and the Mapper's own
 // copy of the binary, which keeps its settings beside itself.
 class SpinePtyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (RunCommand({"tmux", "-V"}).status != 0) GTEST_SKIP() << "tmux is not installed";
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     game_ = scratch_.Path() / "GAME";
     WriteHostFile(game_ / "GK.EXE", "game");
     WriteHostFile(game_ / "GORVASH.CFG",
@@ -53,12 +67,13 @@ class SpinePtyTest : public ::testing::Test {
   // From the first prompt to the end: the maps live with the game, the
   // screen after the prompts is left with Esc.
   void AnswerFirstRun(TmuxSession& tmux) {
-    ASSERT_TRUE(tmux.WaitFor(kMapPrompt)) << tmux.Screen();
-    EXPECT_EQ(tmux.Screen().find("Enter full path of Gorvash Kelbrun"), std::string::npos);
-    tmux.Press("Enter");
-    ASSERT_TRUE(tmux.WaitUntilGone(kMapPrompt)) << tmux.Screen();
-    ASSERT_TRUE(tmux.WaitFor(kTitle)) << tmux.Screen();
-    EXPECT_EQ(tmux.PressUntilExit("Escape"), 0) << tmux.Screen();
+    const auto prompted = tmux.WaitForText(kMapPrompt);
+    ASSERT_TRUE(prompted) << tmux.Capture().Text();
+    EXPECT_FALSE(prompted->Shows("Enter full path of Gorvash Kelbrun")) << prompted->Text();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitUntilGone(kMapPrompt)) << tmux.Capture().Text();
+    ASSERT_TRUE(tmux.WaitForText(kTitle)) << tmux.Capture().Text();
+    EXPECT_EQ(PressUntilExit(tmux, "Escape"), 0) << tmux.Capture().Text();
   }
 
   gk::TemporaryDirectory scratch_;
@@ -67,8 +82,8 @@ class SpinePtyTest : public ::testing::Test {
 
 TEST_F(SpinePtyTest, FirstRunFromTheGameDirectory) {
   const fs::path mapper = InstallMapper(scratch_.Path() / "MAPPER");
-  TmuxSession tmux(scratch_.Path());
-  ASSERT_TRUE(tmux.Start(game_, Environment(), mapper.string()));
+  TmuxSession tmux(80, 25, game_, {mapper.string()}, Environment());
+  ASSERT_TRUE(tmux.Started()) << "tmux did not start the Mapper";
   AnswerFirstRun(tmux);
   const std::string record = ReadHostFile(scratch_.Path() / "MAPPER" / "daverave.ini");
   ASSERT_EQ(record.size(), 430u);
@@ -83,10 +98,11 @@ TEST_F(SpinePtyTest, FirstRunFromTheGameDirectory) {
 TEST_F(SpinePtyTest, MissingGameConfigLeavesItsMessageOnTheScreen) {
   fs::remove(game_ / "GORVASH.CFG");
   const fs::path mapper = InstallMapper(scratch_.Path() / "MAPPER");
-  TmuxSession tmux(scratch_.Path());
-  ASSERT_TRUE(tmux.Start(game_, Environment(), mapper.string()));
+  TmuxSession tmux(80, 25, game_, {mapper.string()}, Environment());
+  ASSERT_TRUE(tmux.Started()) << "tmux did not start the Mapper";
   EXPECT_EQ(tmux.WaitForExit(), 0);
-  EXPECT_NE(tmux.Screen().find("  GORVASH.CFG not found !"), std::string::npos) << tmux.Screen();
+  const pty::TerminalScreen screen = tmux.Capture();
+  EXPECT_TRUE(screen.Shows("  GORVASH.CFG not found !")) << screen.Text();
   EXPECT_FALSE(fs::exists(scratch_.Path() / "MAPPER" / "daverave.ini"));
 }
 
@@ -96,18 +112,19 @@ TEST_F(SpinePtyTest, MissingGameConfigLeavesItsMessageOnTheScreen) {
 TEST_F(SpinePtyTest, DemoGameDirectoryStartsWithTheMapPrompt) {
   const fs::path demo = scratch_.Path() / "DEMO";
   const auto made = RunCommand({GK_MAKE_DEMO, demo.string()});
-  ASSERT_EQ(made.status, 0) << made.output;
+  ASSERT_EQ(made.exitCode, 0) << made.output << made.errors;
   const std::string config = ReadHostFile(demo / "GORVASH.CFG");
   const fs::path mapper = InstallMapper(scratch_.Path() / "MAPPER");
-  TmuxSession tmux(scratch_.Path());
-  ASSERT_TRUE(tmux.Start(demo, Environment(), mapper.string()));
+  TmuxSession tmux(80, 25, demo, {mapper.string()}, Environment());
+  ASSERT_TRUE(tmux.Started()) << "tmux did not start the Mapper";
   AnswerFirstRun(tmux);
   EXPECT_EQ(ReadHostFile(demo / "GORVASH.CFG"), config);
   EXPECT_NE(config.find("PlayerName = \"Newcomer\"\r\n"), std::string::npos);
   EXPECT_EQ(
       StoredGameDirectory(ReadHostFile(scratch_.Path() / "MAPPER" / "daverave.ini")).substr(0, 3),
       "C:\\");
-  EXPECT_EQ(RunCommand({GK_MAKE_DEMO, demo.string()}).status, 1) << "never over a directory in use";
+  EXPECT_EQ(RunCommand({GK_MAKE_DEMO, demo.string()}).exitCode, 1)
+      << "never over a directory in use";
 }
 
 // An installed binary in a directory its user cannot write keeps its
@@ -118,7 +135,7 @@ TEST_F(SpinePtyTest, UnwritableBinaryDirectoryUsesThePerUserDataDirectory) {
   const fs::path home = scratch_.Path() / "home";
   fs::create_directories(home);
   const auto added = RunCommand({"useradd", "-M", "-N", "-d", home.string(), user});
-  if (added.status != 0) GTEST_SKIP() << "cannot create a user: " << added.output;
+  if (added.exitCode != 0) GTEST_SKIP() << "cannot create a user: " << added.errors;
   struct UserRemoval {
     std::string name;
     ~UserRemoval() { RunCommand({"userdel", name}); }
@@ -126,9 +143,9 @@ TEST_F(SpinePtyTest, UnwritableBinaryDirectoryUsesThePerUserDataDirectory) {
   RunCommand({"chown", "-R", user, home.string(), game_.string()});
   const fs::path mapper = InstallMapper(scratch_.Path() / "bin");  // root's, 0755
 
-  TmuxSession tmux(home, user);  // its files where the user may write
-  ASSERT_TRUE(tmux.Start(game_, {"-u", "XDG_DATA_HOME", "HOME=" + home.string()}, mapper.string()))
-      << tmux.Screen();
+  TmuxSession tmux(80, 25, game_, {mapper.string()}, {"XDG_DATA_HOME", "HOME=" + home.string()},
+                   user);
+  ASSERT_TRUE(tmux.Started()) << "tmux did not start the Mapper as " << user;
   AnswerFirstRun(tmux);
   const fs::path stored = home / ".local" / "share" / "gkmapper" / "daverave.ini";
   EXPECT_EQ(ReadHostFile(stored).size(), 430u);

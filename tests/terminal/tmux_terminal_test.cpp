@@ -16,20 +16,6 @@ using namespace std::chrono_literals;
 using pty::TerminalScreen;
 using pty::TmuxSession;
 
-bool Shows(const TerminalScreen& screen, const std::string& text) {
-  for (int row = 1; row <= static_cast<int>(screen.rows.size()); ++row) {
-    if (screen.Row(row).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
-std::string Dump(const TerminalScreen& screen) {
-  std::string text;
-  for (int row = 1; row <= static_cast<int>(screen.rows.size()); ++row)
-    text += screen.Row(row) + "\n";
-  return text;
-}
-
 // Whether any cell shows the colour (0xRRGGBB) in front or behind.
 bool HasColour(const TerminalScreen& screen, bool background, std::uint32_t colour) {
   for (const auto& row : screen.rows) {
@@ -42,7 +28,7 @@ bool HasColour(const TerminalScreen& screen, bool background, std::uint32_t colo
 
 // The screen once it shows the text, or the last capture after the time limit.
 TerminalScreen CaptureWhenShows(TmuxSession& tmux, const std::string& text) {
-  const auto screen = tmux.WaitFor([&](const TerminalScreen& s) { return Shows(s, text); }, 10s);
+  const auto screen = tmux.WaitForText(text, 10s);
   return screen ? *screen : tmux.Capture();
 }
 
@@ -51,19 +37,19 @@ TEST(TmuxTerminal, KeysFromTmuxArriveAsDosCodesAndTheScreenShowsInColour) {
   const ProgramCopy program(GK_TERMINAL_SHOWCASE);
   TmuxSession tmux(80, 25, program.Directory(), {program.Path(), "keys"}, {"COLORTERM=truecolor"});
   ASSERT_TRUE(tmux.Started()) << "tmux did not start the showcase";
-  ASSERT_TRUE(Shows(CaptureWhenShows(tmux, "Keys:"), "Keys:"));
+  ASSERT_TRUE(CaptureWhenShows(tmux, "Keys:").Shows("Keys:"));
 
   tmux.SendKeys({"a", "Up", "F1", "S-F1", "C-F1", "M-x", "Home", "End", "PPage", "DC", "BTab",
                  "C-c", "C-s", "C-q", "é"});
   const std::string echo = "Keys: 97 0 72 0 59 0 84 0 94 0 45 0 71 0 79 0 73 0 83 0 15 3 19 17 130";
   const TerminalScreen screen = CaptureWhenShows(tmux, echo);
-  EXPECT_TRUE(Shows(screen, echo)) << Dump(screen);
-  EXPECT_TRUE(Shows(screen, "╔═══")) << Dump(screen);
+  EXPECT_TRUE(screen.Shows(echo)) << screen.Text();
+  EXPECT_TRUE(screen.Shows("╔═══")) << screen.Text();
 
   // The title bar: white on blue, as the DAC has them.
   const TerminalScreen coloured = CaptureWhenShows(tmux, "Key echo");
-  EXPECT_TRUE(HasColour(coloured, true, 0x0000AA)) << Dump(coloured);
-  EXPECT_TRUE(HasColour(coloured, false, 0xFFFFFF)) << Dump(coloured);
+  EXPECT_TRUE(HasColour(coloured, true, 0x0000AA)) << coloured.Text();
+  EXPECT_TRUE(HasColour(coloured, false, 0xFFFFFF)) << coloured.Text();
 
   EXPECT_EQ(tmux.Format("#{alternate_on}"), "1");
   tmux.SendKeys({"q"});
@@ -71,7 +57,7 @@ TEST(TmuxTerminal, KeysFromTmuxArriveAsDosCodesAndTheScreenShowsInColour) {
   // Back on the normal screen, which keeps the rows up to the cursor's.
   EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
   const TerminalScreen ended = tmux.Capture();
-  EXPECT_TRUE(Shows(ended, echo)) << Dump(ended);
+  EXPECT_TRUE(ended.Shows(echo)) << ended.Text();
 }
 
 }  // namespace

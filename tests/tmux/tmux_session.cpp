@@ -1,70 +1,35 @@
 #include "tests/tmux/tmux_session.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
-extern char** environ;
+#include "tests/tmux/recorded_pane_options.h"
 
 namespace gk::pty {
 
 namespace {
 
 constexpr auto kCommandTimeout = std::chrono::seconds(10);
+constexpr auto kPollStep = std::chrono::milliseconds(20);
 
-// Runs a program (no shell) and returns what it wrote to its standard
-// output; a program that outlives the time limit is killed.
-std::string RunProgram(const std::vector<std::string>& argv, bool* succeeded = nullptr) {
-  if (succeeded) *succeeded = false;
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  std::string output;
-  if (spawned != 0) {
-    close(out[0]);
-    return output;
-  }
-  const auto deadline = std::chrono::steady_clock::now() + kCommandTimeout;
+// Asks again and again until there is an answer or the time is up; the
+// last answer.
+template <typename Ask>
+auto Poll(const Ask& ask, std::chrono::milliseconds timeout) -> decltype(ask()) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      kill(pid, SIGKILL);
-      break;
-    }
-    pollfd p{out[0], POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = read(out[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    output.append(buffer, static_cast<std::size_t>(n));
+    auto answer = ask();
+    if (answer || std::chrono::steady_clock::now() >= deadline) return answer;
+    std::this_thread::sleep_for(kPollStep);
   }
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (succeeded) *succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return output;
 }
 
 std::string UniqueSocketName() {
   static std::atomic<int> counter{0};
-  return "gkmenu-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  return "gktmux-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
 }
 
 void DecodeUtf8(const std::string& text, std::size_t& i, char32_t& character) {
@@ -125,6 +90,19 @@ std::string TerminalScreen::Row(int row) const {
   return text;
 }
 
+std::string TerminalScreen::Text() const {
+  std::string text;
+  for (int row = 1; row <= static_cast<int>(rows.size()); ++row) text += Row(row) + "\n";
+  return text;
+}
+
+bool TerminalScreen::Shows(const std::string& text) const {
+  for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
+    if (Row(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 TerminalScreen ParseCapture(const std::string& capture) {
   TerminalScreen screen;
   screen.rows.emplace_back();
@@ -161,27 +139,28 @@ TerminalScreen ParseCapture(const std::string& capture) {
 
 TmuxSession::TmuxSession(int columns, int rows, const std::filesystem::path& directory,
                          const std::vector<std::string>& argv,
-                         const std::vector<std::string>& environment)
+                         const std::vector<std::string>& environment, const std::string& user)
     : socket_(UniqueSocketName()) {
-  std::vector<std::string> arguments = {"new-session", "-d",
+  if (!user.empty()) asUser_ = {"runuser", "-u", user, "--"};
+  std::vector<std::string> arguments = {"-f",          "/dev/null",
+                                        "new-session", "-d",
                                         "-s",          "mapper",
                                         "-x",          std::to_string(columns),
                                         "-y",          std::to_string(rows),
                                         "-c",          directory.string()};
+  // A command of several words runs without a shell: the recorder, "env"
+  // with the environment changes (removals first), then the program.
+  arguments.insert(arguments.end(), {GK_EXIT_CODE_RECORDER, "env"});
   for (const std::string& entry : environment) {
-    arguments.push_back("-e");
-    arguments.push_back(entry);
+    if (entry.find('=') == std::string::npos) arguments.insert(arguments.end(), {"-u", entry});
   }
-  // A command of several words runs without a shell: "env" then the program.
-  arguments.push_back("env");
+  for (const std::string& entry : environment) {
+    if (entry.find('=') != std::string::npos) arguments.push_back(entry);
+  }
   arguments.insert(arguments.end(), argv.begin(), argv.end());
   arguments.insert(arguments.end(), {";", "set-option", "-g", "remain-on-exit", "on"});
-  bool ok = false;
-  std::vector<std::string> command = {"tmux", "-L", socket_, "-f", "/dev/null"};
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  RunProgram(command, &ok);
-  started_ = ok;
-  std::string path = Tmux({"display-message", "-p", "#{socket_path}"});
+  started_ = Tmux(arguments).exitCode == 0;
+  std::string path = Tmux({"display-message", "-p", "#{socket_path}"}).output;
   while (!path.empty() && path.back() == '\n') path.pop_back();
   socketPath_ = path;
 }
@@ -194,15 +173,14 @@ TmuxSession::~TmuxSession() {
 }
 
 bool TmuxSession::Available() {
-  bool ok = false;
-  RunProgram({"tmux", "-V"}, &ok);
-  return ok;
+  return testing::RunCommand({"tmux", "-V"}, kCommandTimeout).exitCode == 0;
 }
 
-std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) {
-  std::vector<std::string> command = {"tmux", "-L", socket_};
+testing::CommandResult TmuxSession::Tmux(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = asUser_;
+  command.insert(command.end(), {"tmux", "-L", socket_});
   command.insert(command.end(), arguments.begin(), arguments.end());
-  return RunProgram(command);
+  return testing::RunCommand(command, kCommandTimeout);
 }
 
 void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
@@ -212,45 +190,60 @@ void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
 }
 
 TerminalScreen TmuxSession::Capture() {
-  return ParseCapture(Tmux({"capture-pane", "-p", "-e", "-t", "mapper"}));
+  return ParseCapture(Tmux({"capture-pane", "-p", "-e", "-t", "mapper"}).output);
 }
 
 std::optional<TerminalScreen> TmuxSession::WaitFor(
     const std::function<bool(const TerminalScreen&)>& condition,
     std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  do {
-    TerminalScreen screen = Capture();
-    if (condition(screen)) return screen;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  } while (std::chrono::steady_clock::now() < deadline);
-  return std::nullopt;
+  return Poll(
+      [&]() -> std::optional<TerminalScreen> {
+        TerminalScreen screen = Capture();
+        if (condition(screen)) return screen;
+        return std::nullopt;
+      },
+      timeout);
+}
+
+std::optional<TerminalScreen> TmuxSession::WaitForText(const std::string& text,
+                                                       std::chrono::milliseconds timeout) {
+  return WaitFor([&](const TerminalScreen& screen) { return screen.Shows(text); }, timeout);
+}
+
+std::optional<TerminalScreen> TmuxSession::WaitUntilGone(const std::string& text,
+                                                         std::chrono::milliseconds timeout) {
+  return WaitFor([&](const TerminalScreen& screen) { return !screen.Shows(text); }, timeout);
 }
 
 std::string TmuxSession::Format(const std::string& format) {
-  std::string out = Tmux({"display-message", "-p", "-t", "mapper", format});
+  std::string out = Tmux({"display-message", "-p", "-t", "mapper", format}).output;
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
 }
 
-int TmuxSession::PanePid() {
-  return std::atoi(Format("#{pane_pid}").c_str());
+// The recorder tells it just after the program has started.
+int TmuxSession::ProgramPid() {
+  const std::string format = std::string("#{") + kProgramPidOption + "}";
+  const auto pid = Poll(
+      [&]() -> std::optional<int> {
+        const std::string text = Format(format);
+        if (text.empty()) return std::nullopt;
+        return std::atoi(text.c_str());
+      },
+      kCommandTimeout);
+  return pid.value_or(0);
 }
 
+// The pane is dead once tmux has read all the program wrote; the recorder
+// has told the exit code before.
 std::optional<int> TmuxSession::ExitStatus() {
-  const std::string out = Format("#{pane_dead} #{pane_dead_status}");
-  if (out.rfind("1 ", 0) != 0) return std::nullopt;
+  const std::string out = Format(std::string("#{pane_dead} #{") + kExitCodeOption + "}");
+  if (out.rfind("1 ", 0) != 0 || out.size() == 2) return std::nullopt;
   return std::atoi(out.c_str() + 2);
 }
 
 std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  std::optional<int> status = ExitStatus();
-  while (!status && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    status = ExitStatus();
-  }
-  return status;
+  return Poll([this] { return ExitStatus(); }, timeout);
 }
 
 }  // namespace gk::pty

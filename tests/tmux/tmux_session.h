@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/command/run_command.h"
+
 namespace gk::pty {
 
 // One cell of a terminal screen as tmux holds it.
@@ -24,17 +26,26 @@ struct TerminalScreen {
   TerminalCell At(int column, int row) const;
   // The characters of a row as UTF-8, trailing blanks kept, 80 cells.
   std::string Row(int row) const;
+  // Every row as Row() gives it, one a line.
+  std::string Text() const;
+  // Whether a row holds the text.
+  bool Shows(const std::string& text) const;
 };
 
 // A program run in a pseudo-terminal by a tmux server of its own (a unique
 // socket), so that tests see the screen exactly as a terminal shows it.
-// Every tmux call has a time limit; the server ends with the session.
+// Every tmux call has a time limit; the server ends with the session. The
+// pane stays after the program's end, so its last screen can be read.
 class TmuxSession {
  public:
   // Runs argv (no shell) in a detached session of the given size, in the
-  // directory, with the extra environment entries ("NAME=value").
+  // directory. The environment entries change the program's environment:
+  // "NAME=value" sets a variable, a bare "NAME" removes it. With a user
+  // name, tmux and so the program run as that user (through runuser, as
+  // root).
   TmuxSession(int columns, int rows, const std::filesystem::path& directory,
-              const std::vector<std::string>& argv, const std::vector<std::string>& environment);
+              const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+              const std::string& user = {});
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -46,20 +57,29 @@ class TmuxSession {
   // Key names as tmux's send-keys takes them ("F1", "Escape", "q").
   void SendKeys(const std::vector<std::string>& keys);
   TerminalScreen Capture();
-  // Captures until the condition holds or the time is up; the last capture.
+  // Captures until the condition holds; the screen it holds on, nothing
+  // when the time is up first.
   std::optional<TerminalScreen> WaitFor(const std::function<bool(const TerminalScreen&)>& condition,
-                                        std::chrono::milliseconds timeout);
+                                        std::chrono::milliseconds timeout = kWait);
+  // Waits until a row shows the text, or until none does any more.
+  std::optional<TerminalScreen> WaitForText(const std::string& text,
+                                            std::chrono::milliseconds timeout = kWait);
+  std::optional<TerminalScreen> WaitUntilGone(const std::string& text,
+                                              std::chrono::milliseconds timeout = kWait);
   // A format of the pane, such as "#{alternate_on}", without the line end.
   std::string Format(const std::string& format);
   // The process id of the program in the pane, 0 when unknown.
-  int PanePid();
-  // The exit status once the program has ended.
+  int ProgramPid();
+  // The exit code (128 + the signal after one) once the program has ended
+  // and the pane shows all it wrote.
   std::optional<int> ExitStatus();
-  // Waits until the program has ended or the time is up; its exit status.
-  std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+  // Waits until the program has ended or the time is up; its exit code.
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout = kWait);
 
  private:
-  std::string Tmux(const std::vector<std::string>& arguments);
+  static constexpr std::chrono::milliseconds kWait{10'000};
+  testing::CommandResult Tmux(const std::vector<std::string>& arguments);
+  std::vector<std::string> asUser_;  // the runuser command before tmux's
   std::string socket_;
   std::filesystem::path socketPath_;
   bool started_ = false;
