@@ -33,6 +33,23 @@ TEST(OwnPath, IsTheExecutableWhereItsDirectoryIsWritable) {
   EXPECT_EQ(FirstLine(result.output), DosPathOf(GK_OWN_PATH_PROBE));
 }
 
+// A directory deeper than DOS paths go cannot hold the Mapper's files: the
+// data directory takes them, as for a binary the user cannot write beside.
+TEST(OwnPath, IsInTheDataDirectoryWhereTheExecutablesDirectoryIsTooDeep) {
+  TemporaryDirectory scratch;
+  fs::path deep = scratch.Path();
+  while (DosPathOf(deep).size() <= 3 + 63) {
+    deep /= "deeper-and-deeper-folder";
+    fs::create_directory(deep);
+  }
+  const fs::path binary = deep / "gkmapper";
+  fs::copy_file(GK_OWN_PATH_PROBE, binary);
+  const fs::path dataHome = scratch.Path() / "data";
+  const auto result = RunCommand({"env", "XDG_DATA_HOME=" + dataHome.string(), binary.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.output << result.errors;
+  EXPECT_EQ(FirstLine(result.output), DosPathOf(dataHome / "gkmapper") + "\\GKMAPPER");
+}
+
 // A user made for one test, removed again at its end.
 class TestUser {
  public:

@@ -13,6 +13,7 @@
 #include "platform/host/devices/foreground_child.h"
 #include "platform/host/devices/mapper_location.h"
 #include "platform/host/devices/program_kind.h"
+#include "platform/host/dosfs/dos_path.h"
 #include "platform/host/dosfs/short_names.h"
 
 namespace gk {
@@ -29,6 +30,15 @@ std::string Setting(const char* name, const char* fallback) {
 std::string FileNamePart(std::string_view dosPath) {
   const std::size_t cut = dosPath.find_last_of("\\/:");
   return dosfs::UpperAscii(cut == std::string_view::npos ? dosPath : dosPath.substr(cut + 1));
+}
+
+// True when the DOS path's directory can be entered: it lies on a drive and
+// is no deeper than DOS directories go.
+bool ReachableDirectory(std::string_view dosPath) {
+  const std::size_t cut = dosPath.find_last_of('\\');
+  if (cut == std::string_view::npos || cut < 2) return false;
+  const std::size_t belowRoot = cut > 3 ? cut - 3 : 0;  // without "C:\"
+  return belowRoot <= dosfs::kMaxDirectoryLength;
 }
 
 std::string LauncherBesideExecutable() {
@@ -51,7 +61,7 @@ HostProcess::HostProcess(HostDosFiles& files, TerminalControl& terminal, Console
 std::string HostProcess::OwnPath() {
   const std::string executable = ExecutableHostPath();
   const std::string ownDos = files_.DosPathOf(executable);
-  const std::string mapper = MapperHostPath(executable);
+  const std::string mapper = MapperHostPath(executable, ReachableDirectory(ownDos));
   if (mapper == executable) return ownDos;
   std::string directory = files_.DosPathOf(std::filesystem::path(mapper).parent_path().string());
   if (!directory.empty() && directory.back() == '\\') directory.pop_back();

@@ -36,9 +36,9 @@ std::string ExecutableHostPath() {
   return error ? std::string() : path.string();
 }
 
-std::string MapperHostPath(const std::string& executable) {
+std::string MapperHostPath(const std::string& executable, bool reachable) {
   const fs::path path(executable);
-  if (access(path.parent_path().c_str(), W_OK) == 0) return executable;
+  if (reachable && access(path.parent_path().c_str(), W_OK) == 0) return executable;
   const fs::path dataHome = DataHome();
   if (dataHome.empty()) return executable;
   const fs::path directory = dataHome / "gkmapper";
