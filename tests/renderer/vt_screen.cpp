@@ -48,7 +48,8 @@ Rgb ToRgb(const VTermScreen* screen, VTermColor colour) {
 }
 
 // Walks the bytes as a terminal parser would, reporting printed characters
-// and everything that is not a CSI, an OSC ended by ST, or printable text.
+// and everything that is not a CSI, an OSC, DCS or APC ended by ST, or
+// printable text.
 void Scan(std::string_view bytes, const std::function<void(char32_t)>& printed,
           const std::function<void(std::string)>& fault) {
   std::size_t i = 0;
@@ -64,11 +65,12 @@ void Scan(std::string_view bytes, const std::function<void(char32_t)>& printed,
         while (at(k) >= 0x20 && at(k) <= 0x2F) ++k;
         if (at(k) < 0x40 || at(k) > 0x7E) fault("bad CSI at " + std::to_string(i));
         i = k + 1;
-      } else if (at(i + 1) == ']') {
+      } else if (at(i + 1) == ']' || at(i + 1) == 'P' || at(i + 1) == '_') {
+        // OSC, DCS (sixel) or APC (kitty graphics): printable text up to ST.
         std::size_t k = i + 2;
         while (k < bytes.size() && at(k) >= 0x20 && at(k) <= 0x7E) ++k;
         if (at(k) != 0x1B || at(k + 1) != '\\')
-          fault("OSC not ended by ST at " + std::to_string(i));
+          fault("string not ended by ST at " + std::to_string(i));
         i = k + 2;
       } else {
         fault("escape ESC " + std::to_string(at(i + 1)) + " at " + std::to_string(i));
@@ -135,7 +137,17 @@ VtScreen::~VtScreen() {
 }
 
 void VtScreen::Feed(std::string_view bytes) {
-  vterm_input_write(vt_, bytes.data(), bytes.size());
+  // This libvterm prints the text of an APC; terminals ignore the APCs they
+  // do not know, so it is left out here.
+  std::string kept;
+  for (std::size_t start = bytes.find("\x1b_"); start != std::string_view::npos;
+       start = bytes.find("\x1b_")) {
+    kept.append(bytes.substr(0, start));
+    const std::size_t end = bytes.find("\x1b\\", start);
+    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 2);
+  }
+  kept.append(bytes);
+  vterm_input_write(vt_, kept.data(), kept.size());
   vterm_screen_flush_damage(screen_);
 }
 

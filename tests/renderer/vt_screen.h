@@ -53,7 +53,8 @@ bool SetPaletteColours(VTermState* state, std::string_view entries);
 
 // Bytes that break the rule "no control outside the escapes we make": a C0
 // byte or DEL outside an escape sequence, a C1 character (U+0080-U+009F) in
-// the text, malformed UTF-8, or an escape that is not CSI, OSC or ESC \.
+// the text, malformed UTF-8, or an escape that is not CSI, an OSC, DCS or APC
+// ended by ST, or ESC \.
 std::vector<std::string> ControlFaults(std::string_view bytes);
 
 // The printable characters of the output (escape sequences left out).

@@ -9,7 +9,10 @@
 #include "platform/host/terminal/cp437.h"
 #include "platform/host/terminal/screen_renderer_braille.h"
 #include "platform/host/terminal/screen_renderer_cells.h"
+#include "platform/host/terminal/screen_renderer_kitty.h"
+#include "platform/host/terminal/screen_renderer_scaled_picture.h"
 #include "platform/host/terminal/screen_renderer_sequences.h"
+#include "platform/host/terminal/screen_renderer_sixel.h"
 #include "platform/host/terminal/screen_renderer_text.h"
 #include "platform/host/terminal/screen_renderer_viewport.h"
 
@@ -77,9 +80,15 @@ struct ScreenRenderer::State {
   // The braille picture, kept while the framebuffer does not change.
   std::vector<ScreenCell> picture;
   std::optional<std::uint64_t> pictureChanges;
+  // The image of a picture protocol on the terminal: the framebuffer's
+  // changes and the colours it was drawn with, and its protocol.
+  std::optional<std::uint64_t> imageChanges;
+  std::array<Rgb, 16> imageColours{};
+  std::optional<PictureProtocol> imageShown;
 
   ColourEncoding Encoding() const;
   void StartRepaint(std::string& out);
+  void DeleteImage(std::string& out);
   void FollowMode(const Display& display);
   void SendPalette(const std::array<Rgb, 16>& colours, std::string& out);
   std::vector<ScreenCell> WantedCells(const Display& display);
@@ -87,12 +96,26 @@ struct ScreenRenderer::State {
   const std::vector<ScreenCell>& PictureCells(const Framebuffer& framebuffer);
   void SendCells(const std::vector<ScreenCell>& cells, const TextColourValues& values,
                  std::string& out);
+  void SendImage(const Display& display, const std::array<Rgb, 16>& colours, std::string& out);
   void SendCursor(const Display& display, std::string& out);
 };
 
 TerminalColours TerminalColoursFromColorterm(std::string_view colorterm) {
   return colorterm == "truecolor" || colorterm == "24bit" ? TerminalColours::TrueColour
                                                           : TerminalColours::Colours256;
+}
+
+bool TermIsMultiplexer(std::string_view term) {
+  return term.starts_with("screen") || term.starts_with("tmux");
+}
+
+PictureProtocol ChoosePictureProtocol(bool kittyAnswered, bool sixelAttribute,
+                                      std::string_view term, std::string_view kittyWindowId) {
+  if (kittyAnswered || term == "xterm-kitty" ||
+      (!kittyWindowId.empty() && !TermIsMultiplexer(term))) {
+    return PictureProtocol::Kitty;
+  }
+  return sixelAttribute ? PictureProtocol::Sixel : PictureProtocol::Braille;
 }
 
 bool TerminalFitsScreen(const TerminalProperties& terminal) {
@@ -124,6 +147,7 @@ std::string ScreenRenderer::Repaint(const Display& display) {
 
 std::string ScreenRenderer::RestoreTerminal() {
   std::string out{kResetRendition};
+  state_->DeleteImage(out);
   if (state_->paletteChanged) out.append(kResetPalette);
   out.append(kShowCursor);
   state_->paletteChanged = false;
@@ -147,8 +171,17 @@ void ScreenRenderer::State::StartRepaint(std::string& out) {
   state.cursorShown.reset();
   state.cursorAt.reset();
   out.append(kResetRendition);
+  DeleteImage(out);
   out.append(kClearScreen);
   state.known = true;
+}
+
+// A sixel image is part of the screen and goes with its clearing; a kitty
+// image lies above the text until it is deleted.
+void ScreenRenderer::State::DeleteImage(std::string& out) {
+  if (imageShown == PictureProtocol::Kitty) out.append(kKittyDeleteImage);
+  imageShown.reset();
+  imageChanges.reset();
 }
 
 void ScreenRenderer::State::FollowMode(const Display& display) {
@@ -199,8 +232,7 @@ std::vector<ScreenCell> ScreenRenderer::State::TextCells(const Display& display)
 }
 
 // The picture as braille in the cells of the text screen, black around it.
-// Other picture protocols (sixel, kitty) replace this when the terminal has
-// one; the cells then stay blank under the image.
+// With another picture protocol the cells stay black under its image.
 const std::vector<ScreenCell>& ScreenRenderer::State::PictureCells(const Framebuffer& framebuffer) {
   const std::uint64_t changes = framebuffer.changes + framebuffer.clears;
   const auto size = static_cast<std::size_t>(columns * rows);
@@ -208,11 +240,12 @@ const std::vector<ScreenCell>& ScreenRenderer::State::PictureCells(const Framebu
   const int pictureRows = std::min(rows, kPictureRows);
   picture.assign(size, ScreenCell{});
   std::fill_n(picture.begin(), columns * pictureRows, ScreenCell{U' ', 7, 0});
+  pictureChanges = changes;
+  if (terminal.picture != PictureProtocol::Braille) return picture;
   const int cellWidth = terminal.columns > 0 ? terminal.pixelWidth / terminal.columns : 0;
   const int cellHeight = terminal.rows > 0 ? terminal.pixelHeight / terminal.rows : 0;
   PaintBraille(framebuffer, FitBraille(columns, pictureRows, cellWidth, cellHeight), columns,
                picture);
-  pictureChanges = changes;
   return picture;
 }
 
@@ -240,6 +273,23 @@ void ScreenRenderer::State::SendCells(const std::vector<ScreenCell>& cells,
       state.cursorAt.reset();
     }
   }
+}
+
+void ScreenRenderer::State::SendImage(const Display& display, const std::array<Rgb, 16>& colours,
+                                      std::string& out) {
+  if (terminal.picture == PictureProtocol::Braille) return;
+  if (display.mode != VideoMode::Graphics640x480) return;
+  const Framebuffer& framebuffer = display.framebuffer;
+  const std::uint64_t changes = framebuffer.changes + framebuffer.clears;
+  if (imageShown && imageChanges == changes && imageColours == colours) return;
+  const ScaledPicture scaled =
+      ScalePicture(framebuffer, FitPicture(terminal.pixelWidth, terminal.pixelHeight));
+  out += terminal.picture == PictureProtocol::Sixel ? SixelImage(scaled, colours)
+                                                    : KittyImage(scaled, colours);
+  imageShown = terminal.picture;
+  imageChanges = changes;
+  imageColours = colours;
+  cursorAt.reset();
 }
 
 void ScreenRenderer::State::SendCursor(const Display& display, std::string& out) {
@@ -278,6 +328,7 @@ std::string ScreenRenderer::Render(const Display& display) {
   const ColourEncoding encoding = state.Encoding();
   if (encoding == ColourEncoding::Palette) state.SendPalette(colours, out);
   state.SendCells(state.WantedCells(display), ColourValues(encoding, colours), out);
+  state.SendImage(display, colours, out);
   state.SendCursor(display, out);
   return out;
 }

@@ -16,9 +16,16 @@ enum class TerminalColours : std::uint8_t {
   Colours256,  // SGR 38;5;n, the nearest xterm colour
 };
 
+// How the terminal shows the picture of the graphics mode.
+enum class PictureProtocol : std::uint8_t {
+  Braille,  // Unicode braille dots in the text cells, which every terminal shows
+  Sixel,    // DEC sixel graphics (DCS ... q ... ST)
+  Kitty,    // the kitty graphics protocol (APC G ... ST)
+};
+
 // What the renderer needs to know of the terminal. The session fills it in
-// (size from TIOCGWINSZ, colours from the environment, palette support from
-// what it detected) and hands a new one over on every resize.
+// (size from TIOCGWINSZ, colours from the environment, palette and picture
+// support from what it detected) and hands a new one over on every resize.
 struct TerminalProperties {
   int columns = 80;
   int rows = 25;
@@ -29,18 +36,31 @@ struct TerminalProperties {
   // The terminal's pixel size (0 when unknown), for pictures.
   int pixelWidth = 0;
   int pixelHeight = 0;
+  PictureProtocol picture = PictureProtocol::Braille;
 };
 
 // The colour mode for COLORTERM's value (empty when unset).
 TerminalColours TerminalColoursFromColorterm(std::string_view colorterm);
 
+// True for a TERM of tmux or screen, which draw into another terminal.
+bool TermIsMultiplexer(std::string_view term);
+
+// The picture protocol for what the terminal told of itself: kitty graphics
+// when it answered the kitty graphics query, when TERM is "xterm-kitty" or
+// when KITTY_WINDOW_ID is set outside a multiplexer (tmux and screen pass the
+// variable on but not the pictures); else sixel when its device attributes
+// hold 4; else braille. Unset variables are empty.
+PictureProtocol ChoosePictureProtocol(bool kittyAnswered, bool sixelAttribute,
+                                      std::string_view term, std::string_view kittyWindowId);
+
 // True when the terminal can show the 80x25 screen. A smaller one gets the
 // notice below until it is resized.
 bool TerminalFitsScreen(const TerminalProperties& terminal);
 
-// A complete screen asking for a larger terminal: clears, writes a short
-// notice cut to the terminal's width, hides the cursor. The next Render of a
-// ScreenRenderer after it must be a full repaint (call Invalidate()).
+// A complete screen asking for a larger terminal: clears (a kitty image
+// too), writes a short notice cut to the terminal's width, hides the cursor.
+// The next Render of a ScreenRenderer after it must be a full repaint (call
+// Invalidate()).
 std::string RenderTooSmallNotice(const TerminalProperties& terminal);
 
 // Turns the display model into the bytes that bring the terminal up to date.
@@ -66,7 +86,11 @@ std::string RenderTooSmallNotice(const TerminalProperties& terminal);
 // there).
 //
 // Graphics mode is drawn as braille (2x4 dots per cell), scaled to fit 80x25
-// cells with the picture's aspect kept.
+// cells with the picture's aspect kept; or, with a picture protocol, as one
+// image scaled to fit the terminal's pixel area (640x480 when that is
+// unknown), aspect kept, at the top left over black cells. The image is sent
+// again only when the framebuffer, the colours or the terminal changed.
+// Leaving graphics mode deletes the image and repaints every text cell.
 class ScreenRenderer {
  public:
   explicit ScreenRenderer(const TerminalProperties& terminal);

@@ -2,12 +2,15 @@
 #include <string>
 
 #include "platform/host/terminal/screen_renderer.h"
+#include "platform/host/terminal/screen_renderer_kitty.h"
 #include "platform/host/terminal/screen_renderer_sequences.h"
 
 namespace gk {
 
 std::string RenderTooSmallNotice(const TerminalProperties& terminal) {
   std::string out{kResetRendition};
+  // A kitty image would stay above the notice.
+  if (terminal.picture == PictureProtocol::Kitty) out.append(kKittyDeleteImage);
   out.append(kClearScreen);
   out.append(kHideCursor);
   const std::string lines[] = {

@@ -9,40 +9,82 @@ namespace {
 constexpr char kEsc = '\x1b';
 constexpr char kBel = '\x07';
 
-enum class Match { None, Partial, DeviceAttributes, CursorPosition, PaletteColour };
+enum class Match {
+  None,
+  Partial,
+  DeviceAttributes,
+  CursorPosition,
+  PaletteColour,
+  PixelSize,
+  KittyGraphics
+};
 
 struct Parsed {
   Match match = Match::None;
   std::size_t length = 0;
-  int row = 0;
-  int column = 0;
+  // The cursor's row and column, or the pixel width and height.
+  int first = 0;
+  int second = 0;
+  bool flag = false;  // sixel in the device attributes; OK from kitty
 };
 
 bool IsDigit(char c) {
   return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-// CSI ? digits/semicolons c, or CSI digits ; digits R.
+// CSI ? numbers c, CSI row ; column R, or CSI 4 ; height ; width t.
 Parsed ParseCsi(std::string_view text) {
+  constexpr std::size_t kKept = 3;  // the numbers the answers need
   std::size_t i = 2;
   const bool question = i < text.size() && text[i] == '?';
   if (question) ++i;
-  int numbers[2] = {0, 0};
-  int count = 0;
+  int numbers[kKept] = {};
+  std::size_t count = 0;
   bool digits = false;
+  bool sixel = false;
+  int number = 0;
+  const auto endNumber = [&] {
+    if (count < kKept) numbers[count] = number;
+    if (count > 0 && number == 4) sixel = true;
+    ++count;
+    number = 0;
+    digits = false;
+  };
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (IsDigit(c)) {
       digits = true;
-      if (count < 2 && numbers[count] < 10000) numbers[count] = numbers[count] * 10 + (c - '0');
-    } else if (c == ';') {
-      ++count;
-      digits = false;
-    } else if (c == 'c' && question) {
-      return {Match::DeviceAttributes, i + 1};
-    } else if (c == 'R' && !question && count == 1 && digits) {
+      if (number < 10000) number = number * 10 + (c - '0');
+      continue;
+    }
+    if (c == ';') {
+      endNumber();
+      continue;
+    }
+    const bool hadDigits = digits;
+    endNumber();
+    if (c == 'c' && question) return {Match::DeviceAttributes, i + 1, 0, 0, sixel};
+    if (c == 'R' && !question && count == 2 && hadDigits) {
       return {Match::CursorPosition, i + 1, numbers[0], numbers[1]};
-    } else {
+    }
+    if (c == 't' && !question && count == 3 && numbers[0] == 4) {
+      return {Match::PixelSize, i + 1, numbers[2], numbers[1]};
+    }
+    return {};
+  }
+  return {Match::Partial};
+}
+
+// The rest of a string sequence after `prefix`, up to BEL (when allowed) or
+// ST: its length with the end, or Partial while it is not ended.
+Parsed ParseString(std::string_view text, std::string_view prefix, Match match, bool belEnds) {
+  const std::size_t common = std::min(text.size(), prefix.size());
+  if (text.substr(0, common) != prefix.substr(0, common)) return {};
+  for (std::size_t i = prefix.size(); i < text.size(); ++i) {
+    if (belEnds && text[i] == kBel) return {match, i + 1};
+    if (text[i] == kEsc) {
+      if (i + 1 == text.size()) return {Match::Partial};
+      if (text[i + 1] == '\\') return {match, i + 2};
       return {};
     }
   }
@@ -51,24 +93,25 @@ Parsed ParseCsi(std::string_view text) {
 
 // OSC 4 ; ... BEL or OSC 4 ; ... ESC backslash.
 Parsed ParseOsc(std::string_view text) {
-  constexpr std::string_view kPrefix = "\x1b]4;";
-  const std::size_t common = std::min(text.size(), kPrefix.size());
-  if (text.substr(0, common) != kPrefix.substr(0, common)) return {};
-  for (std::size_t i = kPrefix.size(); i < text.size(); ++i) {
-    if (text[i] == kBel) return {Match::PaletteColour, i + 1};
-    if (text[i] == kEsc) {
-      if (i + 1 == text.size()) return {Match::Partial};
-      if (text[i + 1] == '\\') return {Match::PaletteColour, i + 2};
-      return {};
-    }
+  return ParseString(text, "\x1b]4;", Match::PaletteColour, true);
+}
+
+// APC G keys ; message ST: the message is OK when the query succeeded.
+Parsed ParseApc(std::string_view text) {
+  Parsed parsed = ParseString(text, "\x1b_G", Match::KittyGraphics, false);
+  if (parsed.match == Match::KittyGraphics) {
+    const std::string_view body = text.substr(0, parsed.length - 2);
+    const std::size_t message = body.find(';');
+    parsed.flag = message != std::string_view::npos && body.substr(message + 1) == "OK";
   }
-  return {Match::Partial};
+  return parsed;
 }
 
 Parsed Parse(std::string_view text) {
   if (text.size() < 2) return {Match::Partial};
   if (text[1] == '[') return ParseCsi(text);
   if (text[1] == ']') return ParseOsc(text);
+  if (text[1] == '_') return ParseApc(text);
   return {};
 }
 
@@ -93,9 +136,27 @@ void TerminalReplies::Scan() {
       input_.push_back(pending_[i++]);
       continue;
     }
-    if (parsed.match == Match::DeviceAttributes) deviceAttributes = true;
-    if (parsed.match == Match::PaletteColour) paletteColour = true;
-    if (parsed.match == Match::CursorPosition) cursorPosition = {parsed.row, parsed.column};
+    switch (parsed.match) {
+      case Match::DeviceAttributes:
+        deviceAttributes = true;
+        sixel = parsed.flag;
+        break;
+      case Match::PaletteColour:
+        paletteColour = true;
+        break;
+      case Match::CursorPosition:
+        cursorPosition = {parsed.first, parsed.second};
+        break;
+      case Match::PixelSize:
+        pixelSize = {parsed.first, parsed.second};
+        break;
+      case Match::KittyGraphics:
+        kittyGraphics = kittyGraphics || parsed.flag;
+        break;
+      case Match::None:
+      case Match::Partial:
+        break;
+    }
     i += parsed.length;
   }
   pending_.erase(0, i);

@@ -26,10 +26,17 @@ constexpr std::string_view kLeaveScreen = "\x1b[?7h\x1b[?1049l";
 constexpr std::string_view kDefaultLook = "\x1b[0m\x1b[0 q\x1b[?25h";
 constexpr std::string_view kResetPalette = "\x1b]104\x1b\\";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
-// Asks for colour 0 of the palette, then for the device attributes, which
-// every terminal answers: when the palette answer comes first, the terminal
-// takes palette changes.
-constexpr std::string_view kPaletteQuery = "\x1b]4;0;?\x1b\\\x1b[c";
+// Asks for colour 0 of the palette and whether a one-pixel kitty graphics
+// image would be taken, then for the device attributes, which every terminal
+// answers: an answer that comes before them tells that the terminal takes
+// palette changes or kitty graphics. The attributes tell of sixel graphics.
+// Multiplexers get no kitty query: tmux and screen take an APC for a title.
+constexpr std::string_view kPaletteQuery = "\x1b]4;0;?\x1b\\";
+constexpr std::string_view kKittyGraphicsQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
+// The text area's size in pixels (CSI 14 t), with the device attributes
+// behind it so that a terminal that does not answer costs no wait.
+constexpr std::string_view kPixelSizeQuery = "\x1b[14t\x1b[c";
 constexpr std::string_view kCursorQuery = "\x1b[6n";
 constexpr auto kReplyTimeout = std::chrono::milliseconds(500);
 
@@ -47,6 +54,11 @@ int OpenTerminal() {
   if (isatty(STDIN_FILENO)) return STDIN_FILENO;
   throw std::runtime_error(std::string("no terminal to run in (/dev/tty: ") +
                            std::strerror(openError) + ")");
+}
+
+std::string_view Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
 }
 
 std::string ResizeRequest(int rows, int columns) {
@@ -87,9 +99,12 @@ TerminalSession::TerminalSession(Display& display)
   raw_.c_cc[VMIN] = 1;
   raw_.c_cc[VTIME] = 0;
   tcsetattr(fd_, TCSANOW, &raw_);
-  renderer_.SetTerminal(Measure(DetectPaletteChanges()));
   modeRows_ = display_.text.rows;
+  // The queries go to the alternate screen: a terminal that prints one it
+  // does not know prints it there, and the first paint clears it.
   Enter();
+  renderer_.SetTerminal(Measure(DetectCapabilities()));
+  ArmSignals();  // again, now that the palette support is known
   activeSession = this;
   std::set_terminate(RestoreAndTerminate);
 }
@@ -122,7 +137,7 @@ void TerminalSession::Write(std::string_view bytes) {
   }
 }
 
-TerminalProperties TerminalSession::Measure(bool paletteChanges) const {
+TerminalProperties TerminalSession::Measure(const TerminalProperties& detected) {
   TerminalProperties properties;
   winsize size{};
   // A terminal that reports no size (0) is taken to have the standard one.
@@ -132,9 +147,16 @@ TerminalProperties TerminalSession::Measure(bool paletteChanges) const {
     properties.pixelWidth = size.ws_xpixel;
     properties.pixelHeight = size.ws_ypixel;
   }
-  const char* colorterm = std::getenv("COLORTERM");
-  properties.colours = TerminalColoursFromColorterm(colorterm ? colorterm : "");
-  properties.paletteChanges = paletteChanges;
+  properties.colours = TerminalColoursFromColorterm(Environment("COLORTERM"));
+  properties.paletteChanges = detected.paletteChanges;
+  properties.picture = detected.picture;
+  const bool pixelsUnknown = properties.pixelWidth == 0 || properties.pixelHeight == 0;
+  if (pixelsUnknown && properties.picture != PictureProtocol::Braille) {
+    if (const auto pixels = Ask(kPixelSizeQuery, false).pixelSize) {
+      properties.pixelWidth = pixels->first;
+      properties.pixelHeight = pixels->second;
+    }
+  }
   return properties;
 }
 
@@ -162,8 +184,17 @@ TerminalReplies TerminalSession::Ask(std::string_view query, bool cursorPosition
   return replies;
 }
 
-bool TerminalSession::DetectPaletteChanges() {
-  return Ask(kPaletteQuery, false).paletteColour;
+TerminalProperties TerminalSession::DetectCapabilities() {
+  const std::string_view term = Environment("TERM");
+  std::string query(kPaletteQuery);
+  if (!TermIsMultiplexer(term)) query += kKittyGraphicsQuery;
+  query += kDeviceAttributesQuery;
+  const TerminalReplies replies = Ask(query, false);
+  TerminalProperties detected;
+  detected.paletteChanges = replies.paletteColour;
+  detected.picture = ChoosePictureProtocol(replies.kittyGraphics, replies.sixel, term,
+                                           Environment("KITTY_WINDOW_ID"));
+  return detected;
 }
 
 std::string TerminalSession::TypedInput(std::string_view received) {
@@ -197,7 +228,7 @@ void TerminalSession::Flush() {
 
 void TerminalSession::Resized() {
   if (state_ != State::Held) return;
-  renderer_.SetTerminal(Measure(renderer_.Terminal().paletteChanges));
+  renderer_.SetTerminal(Measure(renderer_.Terminal()));
   noticeShown_ = false;
 }
 
@@ -266,7 +297,7 @@ void TerminalSession::Reacquire() {
   const TerminalReplies replies = Ask(kCursorQuery, true);
   cursorReportOutstanding_ = !replies.cursorPosition;
   Enter();
-  renderer_.SetTerminal(Measure(renderer_.Terminal().paletteChanges));
+  renderer_.SetTerminal(Measure(renderer_.Terminal()));
   if (replies.cursorPosition) {
     display_.cursor.row = std::clamp(replies.cursorPosition->first, 1, display_.text.rows);
     display_.cursor.column = std::clamp(replies.cursorPosition->second, 1, kScreenColumns);

@@ -48,11 +48,16 @@ class TerminalSession : public TerminalControl {
 
   void Enter();
   void Write(std::string_view bytes);
-  TerminalProperties Measure(bool paletteChanges) const;
+  // The terminal's size now, with what was detected of it (palette changes,
+  // picture protocol) kept. The pixel size is asked for where TIOCGWINSZ
+  // has none and a picture protocol needs it.
+  TerminalProperties Measure(const TerminalProperties& detected);
   // Sends a query and reads the terminal's input until the answer is there
   // or the terminal has had long enough; typed keys read meanwhile are kept.
   TerminalReplies Ask(std::string_view query, bool cursorPosition);
-  bool DetectPaletteChanges();
+  // Palette changes and the picture protocol, from the terminal's answers
+  // and the environment.
+  TerminalProperties DetectCapabilities();
   void AskForModeRows();
   std::string ScreenForNormalScreen(bool placeCursor) const;
   std::string SignalRestoreBytes() const;
