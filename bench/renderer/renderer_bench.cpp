@@ -1,8 +1,10 @@
 // Bytes and time of the terminal renderer for the screens the Mapper shows:
 // a full repaint, a one-cell change, a palette fade step, a help banner
-// frame, an unchanged screen, and a braille picture.
+// frame, an unchanged screen, a braille picture, and a map preview's
+// wire-frame as a sixel or kitty image.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "bench/terminal_kinds.h"
@@ -166,6 +168,68 @@ void BraillePicture(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BraillePicture);
+
+void PlotLine(Framebuffer& framebuffer, int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+  for (int step = 0; step <= steps; ++step) {
+    const int x = steps == 0 ? x1 : x1 + (x2 - x1) * step / steps;
+    const int y = steps == 0 ? y1 : y1 + (y2 - y1) * step / steps;
+    framebuffer.pixels[static_cast<std::size_t>(y * Framebuffer::kWidth + x)] = colour;
+  }
+}
+
+// A wire-frame like a map preview's: 400 walls of one-pixel lines in the
+// preview's colours on black, rooms of them joined by corridors.
+Display WireFrame() {
+  Display display;
+  LoadDefaultPalette(display.dac);
+  display.mode = VideoMode::Graphics640x480;
+  display.cursor.startLine = 0x20;
+  const std::uint8_t colours[] = {15, 12, 13};
+  unsigned seed = 1;
+  const auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<unsigned>(range));
+  };
+  for (int room = 0; room < 100; ++room) {
+    const int x = 20 + next(560), y = 20 + next(400), w = 10 + next(50), h = 10 + next(50);
+    const std::uint8_t colour = colours[room % 3];
+    PlotLine(display.framebuffer, x, y, x + w, y, colour);
+    PlotLine(display.framebuffer, x + w, y, x + w, y + h, colour);
+    PlotLine(display.framebuffer, x + w, y + h, x, y + h, colour);
+    PlotLine(display.framebuffer, x, y + h, x, y, colour);
+  }
+  for (int y = 238; y <= 242; ++y) PlotLine(display.framebuffer, 318, y, 322, y, 2);
+  PlotLine(display.framebuffer, 320, 240, 323, 240, 10);
+  ++display.framebuffer.changes;
+  return display;
+}
+
+// Arguments: the picture protocol, the terminal's pixel width and height.
+void WireFramePicture(benchmark::State& state) {
+  Display display = WireFrame();
+  ScreenRenderer renderer({.pixelWidth = static_cast<int>(state.range(1)),
+                           .pixelHeight = static_cast<int>(state.range(2)),
+                           .picture = static_cast<PictureProtocol>(state.range(0))});
+  renderer.Render(display);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    ++display.framebuffer.changes;
+    const std::string out = renderer.Render(display);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetLabel(
+      std::string(state.range(0) == static_cast<int>(PictureProtocol::Sixel) ? "sixel" : "kitty") +
+      " " + std::to_string(state.range(1)) + "x" + std::to_string(state.range(2)));
+}
+BENCHMARK(WireFramePicture)
+    ->Args({static_cast<int>(PictureProtocol::Sixel), 800, 500})
+    ->Args({static_cast<int>(PictureProtocol::Sixel), 1920, 1080})
+    ->Args({static_cast<int>(PictureProtocol::Kitty), 800, 500})
+    ->Args({static_cast<int>(PictureProtocol::Kitty), 1920, 1080})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gk
