@@ -21,6 +21,7 @@
 #include "shell/help_screen.h"
 #include "shell/main_screen.h"
 #include "tests/menu_pty/mapper_machine.h"
+#include "tests/sample_settings/sample_settings.h"
 #include "tests/tmux/tmux_session.h"
 
 namespace gk {
@@ -85,13 +86,7 @@ void FadeStep(benchmark::State& state) {
     VirtualPlatform vp;
     std::filesystem::create_directories(vp.HostPath("GAME"));
     std::ofstream(vp.HostPath("GAME/GORVASH.CFG"), std::ios::binary) << "PlayerName = \"Ann\"\r\n";
-    MapperSettings.GameDirectory = "C:\\GAME";
-    MapperSettings.PlayerName = "Ann";
-    MapperSettings.NumPlayers = "2";
-    MapperSettings.SocketNumber = "0x8849";
-    MapperSettings.GameType = "Gorvash Match";
-    MapperSettings.Skill = "2";
-    MapperSettings.UsermapName = "none";
+    MapperSettings = testing::AnnsSettings("C:\\GAME", "");
     ScreenRenderer renderer(TerminalOfKind(static_cast<int>(state.range(0)), 25));
     renderer.Render(vp.display);
     frames = FrameBytes{};

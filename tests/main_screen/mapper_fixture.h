@@ -14,6 +14,7 @@
 #include "settings/session_state.h"
 #include "shell/main_menu.h"
 #include "shell/main_screen.h"
+#include "tests/sample_settings/sample_settings.h"
 #include "textui/text_helpers.h"
 
 namespace gk {
@@ -33,16 +34,7 @@ class MapperFixture : public ::testing::Test {
     WriteFile("MAPS/ARENA.MAP", std::string(26, '\0'));
     MapperDirectory = "C:\\MAPPER";
     BrowseDirectory = "C:\\MAPS\\";
-    MapperSettingsRecord& s = MapperSettings;
-    s.GameDirectory = "C:\\GAME";
-    s.MapDirectory = "C:\\MAPS";
-    s.MapRootDirectory = "C:\\MAPS";
-    s.PlayerName = "Ann";
-    s.NumPlayers = "2";
-    s.SocketNumber = "0x8849";
-    s.GameType = "Gorvash Match";
-    s.Skill = "2";
-    s.UsermapName = "none";
+    MapperSettings = testing::AnnsSettings("C:\\GAME", "C:\\MAPS");
     WarpTitle = "none";
   }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "settings/mapper_settings.h"
+#include "tests/sample_settings/sample_settings.h"
 
 namespace gk::pty {
 
@@ -47,16 +48,7 @@ MapperMachine::MapperMachine() {
   binary_ = root / "BIN" / "GKMAPPER";
   std::filesystem::copy_file(GK_MAPPER_BINARY, binary_);
 
-  MapperSettingsRecord record;
-  record.GameDirectory = dosRoot + "\\GAME";
-  record.MapDirectory = dosRoot + "\\MAPS";
-  record.MapRootDirectory = dosRoot + "\\MAPS";
-  record.PlayerName = "Ann";
-  record.NumPlayers = "2";
-  record.SocketNumber = "0x8849";
-  record.GameType = "Gorvash Match";
-  record.Skill = "2";
-  record.UsermapName = "none";
+  const MapperSettingsRecord record = testing::AnnsSettings(dosRoot + "\\GAME", dosRoot + "\\MAPS");
   WriteFile(root / "BIN" / "daverave.ini",
             std::string(reinterpret_cast<const char*>(&record), sizeof record));
 }
