@@ -20,9 +20,9 @@
 #include "settings/session_state.h"
 #include "shell/help_screen.h"
 #include "shell/main_screen.h"
-#include "tests/menu_pty/mapper_machine.h"
-#include "tests/sample_settings/sample_settings.h"
-#include "tests/tmux/tmux_session.h"
+#include "tests/support/mapper_machine.h"
+#include "tests/support/sample_settings.h"
+#include "tests/support/tmux_session.h"
 
 namespace gk {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/virtual/temporary_directory.h"
-#include "tests/terminal/pty_terminal.h"
+#include "tests/support/pty_terminal.h"
 
 namespace {
 

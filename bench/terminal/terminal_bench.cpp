@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/process_cpu.h"
-#include "tests/terminal/pty_terminal.h"
+#include "tests/support/pty_terminal.h"
 
 namespace {
 

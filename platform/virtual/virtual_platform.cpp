@@ -1,10 +1,9 @@
 #include "platform/virtual/virtual_platform.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 
 #include "platform/host/dosfs/host_dos_files.h"
+#include "platform/virtual/script_failure.h"
 
 namespace gk {
 
@@ -45,8 +44,10 @@ VirtualPlatform::VirtualPlatform(std::vector<VirtualDrive> drives)
 }
 
 VirtualPlatform::~VirtualPlatform() {
-  EXPECT_EQ(display.framebuffer.plotsOutside, 0u)
-      << "The program plotted outside the 640x480 picture.";
+  if (display.framebuffer.plotsOutside != 0) {
+    ReportFailure("The program plotted outside the 640x480 picture " +
+                  std::to_string(display.framebuffer.plotsOutside) + " times.");
+  }
 }
 
 std::filesystem::path VirtualPlatform::HostPath(const std::string& relative) const {

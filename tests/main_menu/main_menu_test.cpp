@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/main_screen/mapper_fixture.h"
+#include "tests/support/mapper_fixture.h"
 #include "textui/keys.h"
 #include "video/palette.h"
 
@@ -12,7 +12,7 @@ constexpr std::uint8_t kLabel = 0x1A;
 constexpr std::uint8_t kValue = 0x0F;
 constexpr std::uint8_t kNone = 0x08;
 
-class MainMenu : public MapperFixture {};
+class MainMenu : public testing::MainScreenTest {};
 
 TEST_F(MainMenu, NumberOfPlayersTakesOnlyTwoToEight) {
   const struct {
@@ -23,13 +23,13 @@ TEST_F(MainMenu, NumberOfPlayersTakesOnlyTwoToEight) {
     SCOPED_TRACE(c.keys);
     MapperSettings.NumPlayers = "2";
     Type(c.keys);
-    vp.PushCheck([&] {
+    machine.PushCheck([&] {
       // Written at once, before any save.
       EXPECT_TRUE(HasLine("GAME/COMMIT.DAT", std::string("NUMPLAYERS = ") + c.players));
       ExpectText(25, 7, std::string(" ") + c.players + " ", kValue);
-      EXPECT_FALSE(vp.display.cursor.Visible());
+      EXPECT_FALSE(machine.display.cursor.Visible());
     });
-    vp.PushKey(key::kEsc);
+    machine.PushKey(key::kEsc);
     EXPECT_EQ(RunMainScreen(), 0);
     EXPECT_EQ(MapperSettings.NumPlayers, c.players);
   }
@@ -51,13 +51,13 @@ TEST_F(MainMenu, SkillOutOfRangeBecomesOne) {
 TEST_F(MainMenu, AnswerWithAnArrowKeyIsNotTakenForACommand) {
   // The Right arrow's scan code is the letter M: it must not switch No Monsters.
   Type("p");
-  vp.PushExtended(scan::kRight);
-  vp.PushCheck([&] { ExpectText(46, 13, " ", kLabel); });
-  vp.PushKey(key::kEsc);
+  machine.PushExtended(scan::kRight);
+  machine.PushCheck([&] { ExpectText(46, 13, " ", kLabel); });
+  machine.PushKey(key::kEsc);
   RunMainScreen();
   EXPECT_EQ(MapperSettings.NumPlayers, "2");
   EXPECT_EQ(MapperSettings.NoMonsters, 0);
-  EXPECT_TRUE(vp.speaker.tones.empty()) << "no click";
+  EXPECT_TRUE(machine.speaker.tones.empty()) << "no click";
 }
 
 TEST_F(MainMenu, SocketNumberNeedsFourCharacters) {
@@ -69,11 +69,11 @@ TEST_F(MainMenu, SocketNumberNeedsFourCharacters) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     Type(std::string("s") + c.typed + "\r");
-    vp.PushCheck([&] {
+    machine.PushCheck([&] {
       EXPECT_TRUE(HasLine("GAME/COMMIT.DAT", std::string("SOCKETNUMBER = ") + c.socket));
       ExpectText(25, 9, std::string(" ") + c.socket + " ", kValue);
     });
-    vp.PushKey(key::kEsc);
+    machine.PushKey(key::kEsc);
     RunMainScreen();
     EXPECT_EQ(MapperSettings.SocketNumber, c.socket);
   }
@@ -91,14 +91,15 @@ TEST_F(MainMenu, PlayerNameGoesIntoTheGameConfigAtOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     Type(std::string("n") + c.typed + "\r");
-    vp.PushCheck([&] {
+    machine.PushCheck([&] {
       EXPECT_TRUE(HasLine("GAME/GORVASH.CFG", std::string("PlayerName = \"") + c.name + "\""));
-      EXPECT_EQ(vp.Text(26, 5, 10), (std::string(c.name) + std::string(10, ' ')).substr(0, 10));
+      EXPECT_EQ(machine.Text(26, 5, 10),
+                (std::string(c.name) + std::string(10, ' ')).substr(0, 10));
       if (std::string(c.name).size() < 9) {
-        EXPECT_EQ(vp.Attribute(36, 5), kPanel) << "the field's end is blue again";
+        EXPECT_EQ(machine.Attribute(36, 5), kPanel) << "the field's end is blue again";
       }
     });
-    vp.PushKey(key::kEsc);
+    machine.PushKey(key::kEsc);
     RunMainScreen();
     EXPECT_EQ(MapperSettings.PlayerName, c.name);
     EXPECT_EQ(Lines("GAME/GORVASH.CFG").size(), 14u) << "one line replaced, none added";
@@ -107,23 +108,23 @@ TEST_F(MainMenu, PlayerNameGoesIntoTheGameConfigAtOnce) {
 
 TEST_F(MainMenu, PlayerNameWithoutGameConfigEndsTheProgram) {
   Type("nZed");
-  vp.PushCheck([&] { std::filesystem::remove(vp.HostPath("GAME/GORVASH.CFG")); });
-  vp.PushKey('\r');
+  machine.PushCheck([&] { std::filesystem::remove(machine.HostPath("GAME/GORVASH.CFG")); });
+  machine.PushKey('\r');
   EXPECT_EQ(RunMainScreen(), 0);
-  EXPECT_EQ(vp.Row(3).substr(0, 25), "  GORVASH.CFG not found !");
-  EXPECT_FALSE(std::filesystem::exists(vp.HostPath("MAPPER/daverave.ini"))) << "nothing saved";
+  EXPECT_EQ(machine.Row(3).substr(0, 25), "  GORVASH.CFG not found !");
+  EXPECT_FALSE(std::filesystem::exists(machine.HostPath("MAPPER/daverave.ini"))) << "nothing saved";
 }
 
 TEST_F(MainMenu, GameTypeSwitchesBetweenTheTwo) {
   Type("t");
-  vp.PushCheck([&] {
+  machine.PushCheck([&] {
     ExpectText(23, 11, " Cooperative ", kValue);
     ExpectText(36, 11, "  ", kPanel);  // the rest of the longer name is gone
   });
-  vp.PushText("T");
-  vp.PushCheck([&] { ExpectText(23, 11, " Gorvash Match ", kValue); });
-  vp.PushText("t");
-  vp.PushKey(key::kEsc);
+  machine.PushText("T");
+  machine.PushCheck([&] { ExpectText(23, 11, " Gorvash Match ", kValue); });
+  machine.PushText("t");
+  machine.PushKey(key::kEsc);
   RunMainScreen();
   EXPECT_EQ(MapperSettings.GameType, "Cooperative");
 }
@@ -131,16 +132,16 @@ TEST_F(MainMenu, GameTypeSwitchesBetweenTheTwo) {
 TEST_F(MainMenu, WarpToAStockLevelDropsTheUsermap) {
   SelectArena();
   Type("w");
-  vp.PushCheck([&] { ExpectText(41, 6, "Episode:", kPanel); });
-  vp.PushText("1");
-  vp.PushCheck([&] { ExpectText(54, 6, "Level:", kPanel); });
-  vp.PushText("3");
-  vp.PushCheck([&] {
+  machine.PushCheck([&] { ExpectText(41, 6, "Episode:", kPanel); });
+  machine.PushText("1");
+  machine.PushCheck([&] { ExpectText(54, 6, "Level:", kPanel); });
+  machine.PushText("3");
+  machine.PushCheck([&] {
     ExpectText(43, 6, " Tallowmark Works ", kValue);
     ExpectText(49, 9, " none ", kNone);
-    EXPECT_EQ(vp.Text(40, 9, 9), "         ") << "the usermap's name is gone";
+    EXPECT_EQ(machine.Text(40, 9, 9), "         ") << "the usermap's name is gone";
   });
-  vp.PushKey(key::kEsc);
+  machine.PushKey(key::kEsc);
   RunMainScreen();
   EXPECT_EQ(MapperSettings.Episode, "1");
   EXPECT_EQ(MapperSettings.Level, "3");
@@ -151,12 +152,12 @@ TEST_F(MainMenu, WarpToAStockLevelDropsTheUsermap) {
 TEST_F(MainMenu, WarpToAnEpisodeWithoutTitlesKeepsTheUsermap) {
   SelectArena();
   Type("W4 ");
-  vp.PushCheck([&] {
+  machine.PushCheck([&] {
     ExpectText(49, 6, " none ", kNone);
     ExpectText(49, 9, " ARENA ", kValue);
-    EXPECT_EQ(vp.Text(40, 6, 9), std::string(9, ' ')) << "the input line is cleared";
+    EXPECT_EQ(machine.Text(40, 6, 9), std::string(9, ' ')) << "the input line is cleared";
   });
-  vp.PushKey(key::kEsc);
+  machine.PushKey(key::kEsc);
   RunMainScreen();
   EXPECT_EQ(MapperSettings.Episode, "4");
   EXPECT_EQ(MapperSettings.Level, "") << "a space gives an empty level";
@@ -165,16 +166,16 @@ TEST_F(MainMenu, WarpToAnEpisodeWithoutTitlesKeepsTheUsermap) {
 
 TEST_F(MainMenu, SwitchesClickAndMarkTheirBoxes) {
   Type("m");
-  vp.PushCheck([&] { ExpectText(46, 13, "*", kLabel); });
-  vp.PushText("dD");
-  vp.PushCheck([&] { ExpectText(46, 15, " ", kLabel); });
-  vp.PushText("d");
-  vp.PushKey(key::kEsc);
+  machine.PushCheck([&] { ExpectText(46, 13, "*", kLabel); });
+  machine.PushText("dD");
+  machine.PushCheck([&] { ExpectText(46, 15, " ", kLabel); });
+  machine.PushText("d");
+  machine.PushKey(key::kEsc);
   RunMainScreen();
   EXPECT_EQ(MapperSettings.NoMonsters, 1);
   EXPECT_EQ(MapperSettings.RecordDemo, 1);
-  ASSERT_EQ(vp.speaker.tones.size(), 4u);
-  for (const auto& tone : vp.speaker.tones) {
+  ASSERT_EQ(machine.speaker.tones.size(), 4u);
+  for (const auto& tone : machine.speaker.tones) {
     EXPECT_EQ(tone.frequencyHz, 100);
     EXPECT_EQ(tone.duration, 10u);
   }
@@ -185,41 +186,41 @@ TEST_F(MainMenu, UnboundKeysChangeNothing) {
   MapperSettings.Level = "7";
   Type("x1!");
   for (const std::uint8_t scan : {scan::kUp, scan::AltLetter('Q'), scan::kF10}) {
-    vp.PushExtended(scan);
-    vp.PushPause(1);
+    machine.PushExtended(scan);
+    machine.PushPause(1);
   }
-  vp.PushCheck([&] {
-    EXPECT_EQ(vp.Text(44, 6, 17), "Fenmother's Bower");
-    EXPECT_EQ(vp.Text(26, 7, 1), "2");
+  machine.PushCheck([&] {
+    EXPECT_EQ(machine.Text(44, 6, 17), "Fenmother's Bower");
+    EXPECT_EQ(machine.Text(26, 7, 1), "2");
   });
-  vp.PushKey(key::kEsc);
+  machine.PushKey(key::kEsc);
   EXPECT_EQ(RunMainScreen(), 0);
-  EXPECT_EQ(vp.keyboard.Remaining(), 0u);
-  EXPECT_TRUE(vp.speaker.tones.empty());
+  EXPECT_EQ(machine.keyboard.Remaining(), 0u);
+  EXPECT_TRUE(machine.speaker.tones.empty());
 }
 
 TEST_F(MainMenu, EscSavesFadesOutAndRestoresThePalette) {
   MapperSettings.Skill = "4";
-  const std::uint64_t dacWritesBefore = vp.display.dac.writes;
+  const std::uint64_t dacWritesBefore = machine.display.dac.writes;
   EXPECT_EQ(RunKeys(""), 0);
-  const auto& frames = vp.retrace.frames;
+  const auto& frames = machine.retrace.frames;
   ASSERT_EQ(frames.size(), 61u) << "60 steps: 61 passes";
   Dac normal;
   LoadDefaultPalette(normal);
   EXPECT_EQ(frames.front().dac, normal.entries);
   EXPECT_EQ(frames[31].dac[63 * 3], 63 * 30 / 60) << "white half way down";
   // The last pass wrote black; the palette is written back after the clear.
-  EXPECT_EQ(vp.display.dac.entries, normal.entries);
-  EXPECT_GT(vp.display.dac.writes, dacWritesBefore);
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(vp.Row(row), std::string(80, ' '));
-  EXPECT_EQ(vp.Attribute(1, 1), 0x07);
-  EXPECT_TRUE(vp.display.cursor.Visible());
+  EXPECT_EQ(machine.display.dac.entries, normal.entries);
+  EXPECT_GT(machine.display.dac.writes, dacWritesBefore);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(machine.Row(row), std::string(80, ' '));
+  EXPECT_EQ(machine.Attribute(1, 1), 0x07);
+  EXPECT_TRUE(machine.display.cursor.Visible());
   const std::string stored = ReadFile("MAPPER/daverave.ini");
   ASSERT_EQ(stored.size(), 430u);
   EXPECT_EQ(stored[319], 1);
   EXPECT_EQ(stored[320], '4');
   std::string current;
-  vp.files().GetCurrentDirectory(0, current);
+  machine.files().GetCurrentDirectory(0, current);
   EXPECT_EQ(current, "MAPPER");
 }
 

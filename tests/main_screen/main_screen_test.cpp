@@ -3,7 +3,7 @@
 #include "shell/help_screen.h"
 #include "shell/status_line.h"
 #include "shell/warp_title.h"
-#include "tests/main_screen/mapper_fixture.h"
+#include "tests/support/mapper_fixture.h"
 #include "textui/keys.h"
 #include "video/palette.h"
 
@@ -18,10 +18,10 @@ constexpr std::uint8_t kButton = 0x1E;
 constexpr std::uint8_t kValue = 0x0F;
 constexpr std::uint8_t kNone = 0x08;
 
-class MainScreen : public MapperFixture {
+class MainScreen : public testing::MainScreenTest {
  protected:
   void Draw() {
-    vp.Run([](Platform& platform) { DrawMainScreen(platform); });
+    machine.Run([](Platform& platform) { DrawMainScreen(platform); });
   }
 };
 
@@ -101,12 +101,12 @@ TEST_F(MainScreen, DrawsEveryItemForKnownSettings) {
       {32, 21, 201}, {47, 23, 188}, {57, 21, 201}, {72, 23, 188},
   };
   for (const auto& f : frame) {
-    EXPECT_EQ(vp.Char(f.column, f.row), f.character) << f.column << "," << f.row;
-    EXPECT_EQ(vp.Attribute(f.column, f.row), kPanel) << f.column << "," << f.row;
+    EXPECT_EQ(machine.Char(f.column, f.row), f.character) << f.column << "," << f.row;
+    EXPECT_EQ(machine.Attribute(f.column, f.row), kPanel) << f.column << "," << f.row;
   }
-  EXPECT_EQ(vp.Attribute(30, 16), kPanel) << "the panel's inside is blue";
-  EXPECT_EQ(vp.Attribute(12, 10) & 0xF0, 0) << "outside the panel stays black";
-  EXPECT_FALSE(vp.display.cursor.Visible());
+  EXPECT_EQ(machine.Attribute(30, 16), kPanel) << "the panel's inside is blue";
+  EXPECT_EQ(machine.Attribute(12, 10) & 0xF0, 0) << "outside the panel stays black";
+  EXPECT_FALSE(machine.display.cursor.Visible());
 }
 
 TEST_F(MainScreen, CentresTheWarpTitleAndTheUsermapOnColumn52) {
@@ -158,7 +158,7 @@ TEST_F(MainScreen, StockLevelTitlesFitTheirField) {
 
 TEST_F(MainScreen, DeletedUsermapShowsNone) {
   SelectArena();
-  std::filesystem::remove(vp.HostPath("MAPS/ARENA.MAP"));
+  std::filesystem::remove(machine.HostPath("MAPS/ARENA.MAP"));
   Draw();
   EXPECT_EQ(MapperSettings.UsermapName, "none");
   ExpectText(49, 9, " none ", kNone);
@@ -169,7 +169,7 @@ TEST_F(MainScreen, ExternalProgramWithoutANameShowsAnEmptyBar) {
   MapperSettings.ExternalProgramName = "";
   Draw();
   ExpectText(54, 17, "  ", kValue);
-  EXPECT_EQ(vp.Attribute(56, 17), kPanel);
+  EXPECT_EQ(machine.Attribute(56, 17), kPanel);
 }
 
 TEST_F(MainScreen, PushesPlayerAndNetworkValuesIntoTheGameFiles) {
@@ -182,20 +182,20 @@ TEST_F(MainScreen, PushesPlayerAndNetworkValuesIntoTheGameFiles) {
 }
 
 TEST_F(MainScreen, MissingGameConfigEndsTheProgram) {
-  std::filesystem::remove(vp.HostPath("GAME/GORVASH.CFG"));
-  const auto code = vp.Run([](Platform& platform) { DrawMainScreen(platform); });
+  std::filesystem::remove(machine.HostPath("GAME/GORVASH.CFG"));
+  const auto code = machine.Run([](Platform& platform) { DrawMainScreen(platform); });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(vp.Row(3).substr(0, 25), "  GORVASH.CFG not found !");
+  EXPECT_EQ(machine.Row(3).substr(0, 25), "  GORVASH.CFG not found !");
 }
 
 TEST_F(MainScreen, RestoreStatusLineAfterAnAlert) {
-  vp.Run([](Platform& platform) {
+  machine.Run([](Platform& platform) {
     DrawMainScreen(platform);
     ShowStatusAlert(platform, "No Map selected !");
   });
-  ASSERT_EQ(vp.speaker.tones.size(), 1u);
-  EXPECT_EQ(vp.speaker.tones[0], (RecordingSpeaker::Tone{90, 0, 80}));
-  EXPECT_EQ(vp.clock.Now(), 80u + 2200u);
+  ASSERT_EQ(machine.speaker.tones.size(), 1u);
+  EXPECT_EQ(machine.speaker.tones[0], (RecordingSpeaker::Tone{90, 0, 80}));
+  EXPECT_EQ(machine.clock.Now(), 80u + 2200u);
   ExpectText(20, 25, "Quenwick", 0x6F);
 }
 
@@ -203,13 +203,13 @@ TEST_F(MainScreen, AlertBlinksOnTheStatusLineForItsTime) {
   std::string shown;
   std::uint8_t attribute = 0;
   // The alert is up while the platform waits its 2200 ms after the buzz.
-  vp.clock.AddListener([&](std::uint64_t now) {
+  machine.clock.AddListener([&](std::uint64_t now) {
     if (now == 80 + 2200) {
-      shown = vp.Row(25);
-      attribute = vp.Attribute(1, 25);
+      shown = machine.Row(25);
+      attribute = machine.Attribute(1, 25);
     }
   });
-  vp.Run([](Platform& platform) {
+  machine.Run([](Platform& platform) {
     DrawMainScreen(platform);
     ShowStatusAlert(platform, "IPX not loaded !");
   });
@@ -218,16 +218,16 @@ TEST_F(MainScreen, AlertBlinksOnTheStatusLineForItsTime) {
 }
 
 TEST_F(MainScreen, KeyTypedDuringAnAlertNeitherShortensNorAnswersIt) {
-  vp.PushPause(500);
-  vp.PushKey('x');
+  machine.PushPause(500);
+  machine.PushKey('x');
   std::uint8_t attributeLate = 0;
-  vp.clock.AddListener([&](std::uint64_t now) {
-    if (now >= 2000 && attributeLate == 0) attributeLate = vp.Attribute(1, 25);
+  machine.clock.AddListener([&](std::uint64_t now) {
+    if (now >= 2000 && attributeLate == 0) attributeLate = machine.Attribute(1, 25);
   });
-  vp.Run([&](Platform& platform) {
+  machine.Run([&](Platform& platform) {
     DrawMainScreen(platform);
     ShowStatusAlert(platform, "No Map selected !");
-    EXPECT_EQ(vp.clock.Now(), 80u + 2200u) << "the alert stays its whole time";
+    EXPECT_EQ(machine.clock.Now(), 80u + 2200u) << "the alert stays its whole time";
     ExpectText(20, 25, "Quenwick", 0x6F);
     EXPECT_EQ(platform.keyboard.ReadKey(), 'x') << "the key waits for the menu";
   });
@@ -248,15 +248,15 @@ bool Black(const std::array<std::uint8_t, 768>& dac) {
 TEST_F(MainScreen, FadesInFromBlackOnlyWhenPending) {
   FadeInPending = true;
   Draw();
-  const auto& frames = vp.retrace.frames;
+  const auto& frames = machine.retrace.frames;
   ASSERT_EQ(frames.size(), 31u) << "30 steps: 31 passes, one per retrace";
   EXPECT_TRUE(Black(frames.front().dac)) << "drawn on a black palette";
   const Palette normal = DefaultPalette();
   // Colour 63 (white) half way: 63 * 15 / 30.
   EXPECT_EQ(frames[16].dac[63 * 3], 31);
-  EXPECT_EQ(vp.display.dac.entries, normal);
+  EXPECT_EQ(machine.display.dac.entries, normal);
   EXPECT_FALSE(FadeInPending);
-  EXPECT_EQ(vp.Text(27, 1, 15), "GORVASH KELBRUN");
+  EXPECT_EQ(machine.Text(27, 1, 15), "GORVASH KELBRUN");
 
   Draw();
   EXPECT_EQ(frames.size(), 31u) << "a second drawing does not fade";
@@ -265,22 +265,22 @@ TEST_F(MainScreen, FadesInFromBlackOnlyWhenPending) {
 TEST_F(MainScreen, NoFadeAfterASubScreen) {
   FadeInPending = true;
   TypeExtended(scan::kF1, 1000);
-  vp.PushPause(500);  // the banner runs
-  vp.PushKey('q');
+  machine.PushPause(500);  // the banner runs
+  machine.PushKey('q');
   Type("o");
-  vp.PushKey(27);  // leaves the macro editor
-  vp.PushPause(1);
-  vp.PushCheck([&] {
-    const auto& frames = vp.retrace.frames;
+  machine.PushKey(27);  // leaves the macro editor
+  machine.PushPause(1);
+  machine.PushCheck([&] {
+    const auto& frames = machine.retrace.frames;
     // The first two: the black palette before the fade and its first pass.
     const auto lastBlack =
         std::find_if(frames.rbegin(), frames.rend(), [](const auto& f) { return Black(f.dac); });
     EXPECT_EQ(frames.rend() - lastBlack, 2) << "only the first drawing starts from black";
     EXPECT_GT(frames.size(), 31u) << "the banner ran";
-    EXPECT_EQ(vp.display.text.rows, 25) << "the help returns in 25 lines";
-    EXPECT_EQ(vp.Text(27, 1, 15), "GORVASH KELBRUN");
+    EXPECT_EQ(machine.display.text.rows, 25) << "the help returns in 25 lines";
+    EXPECT_EQ(machine.Text(27, 1, 15), "GORVASH KELBRUN");
   });
-  vp.PushKey(27);
+  machine.PushKey(27);
   EXPECT_EQ(RunMainScreen(), 0);
 }
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <set>
 
-#include "tests/menu_pty/mapper_machine.h"
-#include "tests/tmux/tmux_session.h"
+#include "tests/support/mapper_machine.h"
+#include "tests/support/tmux_session.h"
 
 namespace gk::pty {
 namespace {

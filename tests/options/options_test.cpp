@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/main_screen/mapper_fixture.h"
+#include "tests/support/mapper_fixture.h"
 #include "textui/keys.h"
 
 namespace gk {
@@ -9,13 +9,14 @@ namespace {
 constexpr std::uint8_t kPanel = 0x1F;
 constexpr std::uint8_t kCurrent = 0x3F;
 
-class Options : public MapperFixture {
+class Options : public testing::MainScreenTest {
  protected:
   // The cells of "Never   Always   Ask me" that show the current choice.
   std::string Highlighted() const {
     std::string cells;
     for (int column = 41; column <= 65; ++column) {
-      if (vp.Attribute(column, 11) == kCurrent) cells += static_cast<char>(vp.Char(column, 11));
+      if (machine.Attribute(column, 11) == kCurrent)
+        cells += static_cast<char>(machine.Char(column, 11));
     }
     return cells;
   }
@@ -23,22 +24,23 @@ class Options : public MapperFixture {
 
 TEST_F(Options, ShowsTheFourSettings) {
   Type("c");
-  vp.PushCheck([&] {
-    EXPECT_EQ(vp.Text(23, 1, 35), "*** GORVASH KELBRUN Mapper v1.0 ***");
-    EXPECT_EQ(vp.Text(23, 25, 34), "Change <1-4>          Cancel <Esc>");
+  machine.PushCheck([&] {
+    EXPECT_EQ(machine.Text(23, 1, 35), "*** GORVASH KELBRUN Mapper v1.0 ***");
+    EXPECT_EQ(machine.Text(23, 25, 34), "Change <1-4>          Cancel <Esc>");
     ExpectText(30, 9, "(1) Gorvash Directory", 0x1A);
     ExpectText(30, 12, "(4) Fake Multiplayer", 0x1A);
     ExpectText(35, 16, "Change: ", 0x0F);
-    EXPECT_EQ(vp.Char(28, 8), 201);
-    EXPECT_EQ(vp.Char(52, 13), 188);
-    EXPECT_TRUE(vp.display.cursor.Visible());
-    EXPECT_EQ(vp.display.cursor.column, 43);
-    EXPECT_EQ(vp.display.cursor.row, 16);
+    EXPECT_EQ(machine.Char(28, 8), 201);
+    EXPECT_EQ(machine.Char(52, 13), 188);
+    EXPECT_TRUE(machine.display.cursor.Visible());
+    EXPECT_EQ(machine.display.cursor.column, 43);
+    EXPECT_EQ(machine.display.cursor.row, 16);
   });
-  vp.PushKey(key::kEsc);
-  vp.PushPause(1);
-  vp.PushCheck([&] { EXPECT_EQ(vp.Text(19, 5, 5), "Name:") << "the main screen is back"; });
-  vp.PushKey(key::kEsc);
+  machine.PushKey(key::kEsc);
+  machine.PushPause(1);
+  machine.PushCheck(
+      [&] { EXPECT_EQ(machine.Text(19, 5, 5), "Name:") << "the main screen is back"; });
+  machine.PushKey(key::kEsc);
   EXPECT_EQ(RunMainScreen(), 0);
 }
 
@@ -60,14 +62,14 @@ TEST_F(Options, FakeMultiplayerChoiceMovesOnWithF) {
     MapperSettings.FakeMultiplayerAI = c.stored;
     Type("c4");
     std::size_t step = 0;
-    const auto check = [&] { EXPECT_EQ(Highlighted(), c.highlights[step++]) << vp.Dump(); };
-    vp.PushCheck(check);
+    const auto check = [&] { EXPECT_EQ(Highlighted(), c.highlights[step++]) << machine.Dump(); };
+    machine.PushCheck(check);
     for (const char k : std::string(c.keys)) {
-      vp.PushKey(static_cast<std::uint8_t>(k));
-      vp.PushCheck(check);
+      machine.PushKey(static_cast<std::uint8_t>(k));
+      machine.PushCheck(check);
     }
-    vp.PushPause(1);
-    vp.PushKey(key::kEsc);
+    machine.PushPause(1);
+    machine.PushKey(key::kEsc);
     EXPECT_EQ(RunMainScreen(), 0);
     EXPECT_EQ(step, c.highlights.size());
     EXPECT_EQ(MapperSettings.FakeMultiplayerAI, c.result);
@@ -79,39 +81,39 @@ TEST_F(Options, FakeMultiplayerChoiceMovesOnWithF) {
 
 TEST_F(Options, FakeMultiplayerScreenLayout) {
   Type("c4");
-  vp.PushCheck([&] {
-    EXPECT_EQ(vp.Text(22, 25, 37), "Change <F>            Confirm <Enter>");
+  machine.PushCheck([&] {
+    EXPECT_EQ(machine.Text(22, 25, 37), "Change <F>            Confirm <Enter>");
     ExpectText(16, 11, "F", 0x1C);
     ExpectText(17, 11, "ake Multiplayer AI ", 0x1A);
     ExpectText(47, 11, "   ", kPanel);
-    EXPECT_EQ(vp.Text(42, 11, 23), "Never   Always   Ask me");
-    EXPECT_EQ(vp.Char(13, 10), 201);
-    EXPECT_EQ(vp.Char(67, 12), 188);
+    EXPECT_EQ(machine.Text(42, 11, 23), "Never   Always   Ask me");
+    EXPECT_EQ(machine.Char(13, 10), 201);
+    EXPECT_EQ(machine.Char(67, 12), 188);
   });
-  vp.PushKey('\r');
-  vp.PushPause(1);
-  vp.PushKey(key::kEsc);
+  machine.PushKey('\r');
+  machine.PushPause(1);
+  machine.PushKey(key::kEsc);
   RunMainScreen();
 }
 
 TEST_F(Options, NewGameDirectoryWithoutGameConfigEndsTheProgram) {
-  std::filesystem::create_directories(vp.HostPath("OTHER"));
+  std::filesystem::create_directories(machine.HostPath("OTHER"));
   WriteFile("OTHER/GK.EXE", "MZ");
   Type("c1");
-  vp.PushPause(1);
-  vp.PushText("C:\\OTHER\r");
+  machine.PushPause(1);
+  machine.PushText("C:\\OTHER\r");
   EXPECT_EQ(RunMainScreen(), 0);
-  EXPECT_EQ(vp.Row(3).substr(0, 25), "  GORVASH.CFG not found !") << vp.Dump();
-  EXPECT_FALSE(std::filesystem::exists(vp.HostPath("MAPPER/daverave.ini")));
+  EXPECT_EQ(machine.Row(3).substr(0, 25), "  GORVASH.CFG not found !") << machine.Dump();
+  EXPECT_FALSE(std::filesystem::exists(machine.HostPath("MAPPER/daverave.ini")));
 }
 
 TEST_F(Options, NewMapDirectoryBecomesCurrent) {
-  std::filesystem::create_directories(vp.HostPath("NEWMAPS"));
+  std::filesystem::create_directories(machine.HostPath("NEWMAPS"));
   Type("c2");
-  vp.PushPause(1);
-  vp.PushText("C:\\NEWMAPS\r");
-  vp.PushPause(1);
-  vp.PushKey(key::kEsc);
+  machine.PushPause(1);
+  machine.PushText("C:\\NEWMAPS\r");
+  machine.PushPause(1);
+  machine.PushKey(key::kEsc);
   RunMainScreen();
   EXPECT_EQ(MapperSettings.MapDirectory, "C:\\NEWMAPS");
   EXPECT_EQ(BrowseDirectory, "C:\\NEWMAPS\\");
@@ -122,9 +124,9 @@ TEST_F(Options, OtherKeysReturnToTheMainScreenUnchanged) {
     SCOPED_TRACE(keys);
     const MapperSettingsRecord before = MapperSettings;
     Type(keys);
-    vp.PushPause(1);
-    vp.PushCheck([&] { EXPECT_EQ(vp.Text(16, 7, 8), "Players:"); });
-    vp.PushKey(key::kEsc);
+    machine.PushPause(1);
+    machine.PushCheck([&] { EXPECT_EQ(machine.Text(16, 7, 8), "Players:"); });
+    machine.PushKey(key::kEsc);
     RunMainScreen();
     EXPECT_EQ(MapperSettings.GameDirectory, before.GameDirectory.View());
     EXPECT_EQ(MapperSettings.FakeMultiplayerAI, before.FakeMultiplayerAI);

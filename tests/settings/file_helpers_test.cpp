@@ -4,7 +4,7 @@
 
 #include "platform/virtual/virtual_platform.h"
 #include "settings/current_directory.h"
-#include "tests/settings/host_files.h"
+#include "tests/support/host_files.h"
 
 namespace gk {
 namespace {

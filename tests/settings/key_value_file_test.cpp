@@ -6,7 +6,7 @@
 
 #include "platform/virtual/virtual_platform.h"
 #include "settings/file_helpers.h"
-#include "tests/settings/host_files.h"
+#include "tests/support/host_files.h"
 
 namespace gk {
 namespace {

@@ -9,7 +9,7 @@
 #include "settings/current_directory.h"
 #include "settings/file_helpers.h"
 #include "settings/session_state.h"
-#include "tests/settings/host_files.h"
+#include "tests/support/host_files.h"
 
 namespace gk {
 namespace {

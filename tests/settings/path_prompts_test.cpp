@@ -8,7 +8,7 @@
 #include "settings/current_directory.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
-#include "tests/settings/host_files.h"
+#include "tests/support/host_files.h"
 
 namespace gk {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/status_line.h"
-#include "tests/shell/mapper_fixture.h"
+#include "tests/support/mapper_fixture.h"
 
 namespace gk {
 namespace {
@@ -12,10 +12,7 @@ using testing::WriteHostFile;
 
 class ExternalProgramPromptTest : public testing::MapperTest {
  protected:
-  void SetUp() override {
-    MapperTest::SetUp();
-    WriteHostFile(machine.HostPath("TOOLS/EDIT.COM"), "editor");
-  }
+  ExternalProgramPromptTest() { WriteHostFile(machine.HostPath("TOOLS/EDIT.COM"), "editor"); }
 };
 
 TEST_F(ExternalProgramPromptTest, ProgramNameIsTheCapitalisedNameWithoutExtension) {

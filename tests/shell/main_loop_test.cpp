@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/shell/mapper_fixture.h"
+#include "tests/support/mapper_fixture.h"
 
 namespace gk {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/startup_checks.h"
-#include "tests/shell/mapper_fixture.h"
+#include "tests/support/mapper_fixture.h"
 
 namespace gk {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "platform/virtual/temporary_directory.h"
-#include "tests/command/run_command.h"
-#include "tests/settings/host_files.h"
-#include "tests/tmux/tmux_session.h"
+#include "tests/support/host_files.h"
+#include "tests/support/run_command.h"
+#include "tests/support/tmux_session.h"
 
 namespace gk {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tmux/tmux_session.h"
+#include "tests/support/tmux_session.h"
 
 namespace gk::pty {
 namespace {

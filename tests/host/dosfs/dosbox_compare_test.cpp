@@ -1,0 +1,236 @@
+// The names and answers of the namespace compared with those DOSBox gives a
+// DOS program for the same host directory: a small probe program (probe.asm)
+// runs in DOSBox, makes the same calls and writes what DOS answered.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dosfs_fixture.h"
+#include "tests/support/run_command.h"
+
+namespace gk::dosfs_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One call the probe makes: "F mm pattern", "A path" or "O path".
+struct ProbeRequest {
+  char command;
+  std::string argument;
+};
+
+const std::vector<ProbeRequest> kRequests = {
+    {'F', "*.*"},
+    {'F', "*.MAP"},
+    {'F', "*"},
+    {'F', "?????.*"},
+    {'F', "LONG*.*"},
+    {'F', "SUB\\*.*"},
+    {'F', "SUB\\*.TXT"},
+    {'F', "NODIR\\*.*"},
+    {'F', "*.ZZZ"},
+    {'F', "ARENA.MAP\\*.*"},
+    {'O', "NOSUCH.MAP"},
+    {'O', "NODIR\\X.MAP"},
+    {'O', "verylongname.map"},
+    {'O', "VERYLO~2.MAP"},
+    {'O', "zone.mapxyz"},
+    {'O', "A.B.MAP"},
+    {'O', "A.B\\X.MAP"},
+    {'O', "SUB\\..\\ARENA.MAP"},
+    {'O', "\\..\\HUB~1.MAP"},
+    {'O', "C:\\LONGDI~2\\..\\TWO~1.MAP"},
+    {'A', "NOSUCH.MAP"},
+    {'A', "ABCDEF~2"},
+};
+
+// Host names of the kind that need aliases, and their neighbours. Left out,
+// as this namespace differs from DOSBox there on purpose: the cases where
+// DOSBox gives one name twice, names of dots only, and "x.." (DOSBox lists
+// its "X." for "*.*" but not for "*"). A missing directory in a request for
+// attributes is left out too: DOSBox says 2 where DOS says 3.
+const std::vector<std::string> kFileNames = {"My Cool Map.map",
+                                             "verylongname.map",
+                                             "verylongnamf.map",
+                                             "toolongext.mapx",
+                                             "x y.map",
+                                             "a.b.c.map",
+                                             ".hidden.map",
+                                             "arena.map",
+                                             "ARENA.MAP",
+                                             "abc def",
+                                             "abcdefghijk",
+                                             "ab.cdefgh",
+                                             "abc.defgh",
+                                             "...dots",
+                                             "name.",
+                                             "two..dots.map",
+                                             "E1L1.MAP.bak",
+                                             "MIXEDcase.Map",
+                                             "caf\xc3\xa9.map",
+                                             ".ab",
+                                             ".abcd",
+                                             "abcdefgh.ijk",
+                                             "abcdefghi.jk",
+                                             "semi;colon.map",
+                                             "a+b.map",
+                                             "comma,x.map",
+                                             " lead.map",
+                                             "trail .map",
+                                             "UPPERCASENAME",
+                                             "-_!#$%&'()@^`{}~.map",
+                                             "zone.map",
+                                             "ZONE.MAP",
+                                             "hub.map",
+                                             "HUB.MAP",
+                                             "readonly.map",
+                                             "fifolongname2",
+                                             "longdirname1",
+                                             "longdirname3",
+                                             "longdirname5",
+                                             "longdirname7",
+                                             "longdirname9",
+                                             "longdirname11"};
+const std::vector<std::string> kDirectoryNames = {
+    "Long Directory", "!old",         "sub",           "longdirname2", "longdirname4",
+    "longdirname6",   "longdirname8", "longdirname10", "two.dirs.here"};
+
+std::string FindOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream directories(path != nullptr ? path : "");
+  for (std::string directory; std::getline(directories, directory, ':');) {
+    const std::string candidate = directory + "/" + program;
+    if (!directory.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+std::string Hex(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X", value);
+  return text;
+}
+
+// What the probe would print for a request, from this namespace; the
+// attributes are left out (DOSBox 0.74 marks no file hidden or read-only).
+std::vector<std::string> OwnAnswer(HostDosFiles& files, const ProbeRequest& request) {
+  std::vector<std::string> lines;
+  if (request.command == 'F') {
+    DosFindData data;
+    DosError error = files.FindFirst(request.argument, attr::kAnyFile, data);
+    if (error != kDosOk) return {"ERR " + Hex(error)};
+    for (; error == kDosOk; error = files.FindNext(data)) lines.push_back(data.entry.name);
+    lines.push_back("END " + Hex(error));
+    return lines;
+  }
+  DosError error = kDosOk;
+  if (request.command == 'A') {
+    std::uint8_t attributes = 0;
+    error = files.GetAttributes(request.argument, attributes);
+  } else {
+    DosHandle handle = 0;
+    error = files.Open(request.argument, OpenAccess::Read, handle);
+    if (error == kDosOk) files.Close(handle);
+  }
+  return {error == kDosOk ? "OK" : "ERR " + Hex(error)};
+}
+
+// The probe's output without the attributes; "." and ".." of a drive root
+// left out, which DOSBox lists and DOS does not.
+std::vector<std::string> DosBoxAnswer(const std::string& outputFile, bool isRootSearch) {
+  std::ifstream in(outputFile, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const bool isEntry =
+        line.rfind("OK", 0) != 0 && line.rfind("ERR ", 0) != 0 && line.rfind("END ", 0) != 0;
+    if (isEntry) line = line.substr(0, line.rfind(' '));
+    if (isRootSearch && (line == "." || line == "..")) continue;
+    if (line.rfind("OK", 0) == 0) line = "OK";
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(DosBoxComparisonTest, SameNamesAndAnswersAsDosBox) {
+#ifndef GK_DOS_PROBE
+  GTEST_SKIP() << "nasm was not found when building, so there is no DOS probe program";
+#else
+  const std::string dosbox = FindOnPath("dosbox");
+  if (dosbox.empty()) GTEST_SKIP() << "dosbox is not installed";
+
+  TemporaryDirectory base;
+  const std::string drive = base.Path() / "c";
+  const std::string output = base.Path() / "out";
+  const std::string tool = base.Path() / "tool";
+  for (const std::string& directory : {drive, output, tool, (base.Path() / "home").string()}) {
+    fs::create_directory(directory);
+  }
+  fs::copy_file(GK_DOS_PROBE, tool + "/PROBE.COM");
+  for (const std::string& name : kFileNames) WriteHostFile(drive + "/" + name, name);
+  for (const std::string& name : kDirectoryNames) fs::create_directory(drive + "/" + name);
+  chmod((drive + "/readonly.map").c_str(), 0444);
+  ASSERT_EQ(mkfifo((drive + "/fifolongname1").c_str(), 0644), 0);
+  WriteHostFile(drive + "/sub/notes.txt", "");
+  WriteHostFile(drive + "/sub/Second Note.txt", "");
+
+  std::ofstream config(base.Path() / "dosbox.conf");
+  config << "[sdl]\noutput=surface\n[autoexec]\n"
+         << "mount c \"" << drive << "\"\nmount d \"" << output << "\"\nmount e \"" << tool
+         << "\"\nc:\n";
+  for (std::size_t i = 0; i < kRequests.size(); ++i) {
+    const ProbeRequest& request = kRequests[i];
+    config << "e:\\probe " << request.command << (request.command == 'F' ? " 37 " : " ")
+           << request.argument << " > d:\\r" << i << ".txt\n";
+  }
+  config << "exit\n";
+  config.close();
+  const auto run = testing::RunCommand(
+      {"env", "HOME=" + (base.Path() / "home").string(), "SDL_VIDEODRIVER=dummy",
+       "SDL_AUDIODRIVER=dummy", dosbox, "-conf", base.Path() / "dosbox.conf"},
+      std::chrono::seconds(60));
+  const std::string log = run.output + run.errors;
+  ASSERT_EQ(run.exitCode, 0) << log;
+
+  std::vector<std::vector<std::string> > dosboxAnswers;
+  for (std::size_t i = 0; i < kRequests.size(); ++i) {
+    const ProbeRequest& request = kRequests[i];
+    const std::string result = output + "/R" + std::to_string(i) + ".TXT";
+    ASSERT_TRUE(fs::exists(result)) << request.argument << "\n" << log;
+    const bool isRootSearch =
+        request.command == 'F' && request.argument.find('\\') == std::string::npos;
+    dosboxAnswers.push_back(DosBoxAnswer(result, isRootSearch));
+  }
+
+  HostDosFiles files({{'C', drive}});
+  // DOSBox lists the FIFO too; that is the one name it has more.
+  std::vector<std::string> extra;
+  const std::vector<std::string> own = OwnAnswer(files, kRequests[0]);
+  std::set_difference(dosboxAnswers[0].begin(), dosboxAnswers[0].end() - 1, own.begin(),
+                      own.end() - 1, std::back_inserter(extra));
+  ASSERT_EQ(extra.size(), 1u) << ::testing::PrintToString(extra);
+  EXPECT_EQ(extra[0].substr(0, 7), "FIFOLO~");
+  for (std::size_t i = 0; i < kRequests.size(); ++i) {
+    std::vector<std::string>& expected = dosboxAnswers[i];
+    expected.erase(std::remove(expected.begin(), expected.end(), extra[0]), expected.end());
+    EXPECT_EQ(OwnAnswer(files, kRequests[i]), expected)
+        << kRequests[i].command << " " << kRequests[i].argument;
+  }
+#endif
+}
+
+}  // namespace
+}  // namespace gk::dosfs_test

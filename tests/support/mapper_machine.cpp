@@ -1,0 +1,56 @@
+#include "tests/support/mapper_machine.h"
+
+#include <fstream>
+
+#include "settings/mapper_settings.h"
+#include "tests/support/sample_settings.h"
+
+namespace gk::pty {
+
+namespace {
+
+// The DOS path of a host path on drive C: (the host root), when each of its
+// names is a plain 8.3 name.
+std::string DosPath(const std::filesystem::path& path, bool& plain) {
+  std::string dos = "C:";
+  plain = true;
+  for (const auto& part : path.relative_path()) {
+    const std::string name = part.string();
+    plain = plain && !name.empty() && name.size() <= 8 && name.find('.') == std::string::npos;
+    dos += "\\" + name;
+  }
+  return dos;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+}  // namespace
+
+MapperMachine::MapperMachine() {
+  const std::filesystem::path& root = root_.Path();
+  bool plain = false;
+  const std::string dosRoot = DosPath(root, plain);
+  if (!plain) {
+    problem_ = "the temporary directory " + root.string() + " has no plain DOS name";
+    return;
+  }
+  game_ = root / "GAME";
+  for (const char* directory : {"GAME", "MAPS", "BIN"}) {
+    std::filesystem::create_directories(root / directory);
+  }
+  WriteFile(game_ / "GK.EXE", "MZ");
+  WriteFile(game_ / "GORVASH.CFG",
+            "[Setup]\r\nPlayerName = \"Ann\"\r\nScreenMode = 2\r\nScreenWidth = 320\r\n"
+            "ScreenHeight = 200\r\n");
+  // A copy of its own: the Mapper keeps its settings beside its executable.
+  binary_ = root / "BIN" / "GKMAPPER";
+  std::filesystem::copy_file(GK_MAPPER_BINARY, binary_);
+
+  const MapperSettingsRecord record = testing::AnnsSettings(dosRoot + "\\GAME", dosRoot + "\\MAPS");
+  WriteFile(root / "BIN" / "daverave.ini",
+            std::string(reinterpret_cast<const char*>(&record), sizeof record));
+}
+
+}  // namespace gk::pty
