@@ -1,6 +1,8 @@
+// The DOS key codes of the keys libtermkey decodes from a terminal.
 #include "platform/host/terminal/dos_keys.h"
 
 #include "platform/host/terminal/cp437.h"
+#include "platform/keyboard.h"
 
 namespace gk {
 namespace {
@@ -17,18 +19,13 @@ DosKey Extended(std::uint8_t scan) {
 }
 constexpr DosKey kNoKey{};
 
-// Scan codes of Alt+A to Alt+Z.
-constexpr std::array<std::uint8_t, 26> kAltLetterScan = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-
 DosKey FromCharacter(long codepoint, int modifiers) {
   const bool letter =
       (codepoint >= 'a' && codepoint <= 'z') || (codepoint >= 'A' && codepoint <= 'Z');
   if ((modifiers & kAlt) && (modifiers & kCtrl)) return kNoKey;
   if (modifiers & kAlt) {
     if (!letter) return kNoKey;
-    return Extended(kAltLetterScan[static_cast<std::size_t>((codepoint | 0x20) - 'a')]);
+    return Extended(scan::AltLetter(static_cast<char>(codepoint)));
   }
   if (modifiers & kCtrl) {
     // Ctrl+letter and Ctrl+[ \ ] ^ _ are the ASCII control codes; Ctrl+@
@@ -51,13 +48,13 @@ DosKey FromFunction(int number, int modifiers) {
   const int index = (number - 1) % 12;  // 0 = F1
   if (index >= 10) {
     if (modifiers != 0) return kNoKey;
-    return Extended(static_cast<std::uint8_t>(0x85 + index - 10));
+    return Extended(static_cast<std::uint8_t>(scan::kF11 + index - 10));
   }
   // The BIOS looks at Alt first, then Ctrl, then Shift.
-  if (modifiers & kAlt) return Extended(static_cast<std::uint8_t>(0x68 + index));
-  if (modifiers & kCtrl) return Extended(static_cast<std::uint8_t>(0x5E + index));
-  if (modifiers & kShift) return Extended(static_cast<std::uint8_t>(0x54 + index));
-  return Extended(static_cast<std::uint8_t>(0x3B + index));
+  if (modifiers & kAlt) return Extended(static_cast<std::uint8_t>(scan::kAltF1 + index));
+  if (modifiers & kCtrl) return Extended(static_cast<std::uint8_t>(scan::kCtrlF1 + index));
+  if (modifiers & kShift) return Extended(static_cast<std::uint8_t>(scan::kShiftF1 + index));
+  return Extended(static_cast<std::uint8_t>(scan::kF1 + index));
 }
 
 // A cursor or editing key: its scan code, and the Ctrl scan code where DOS
@@ -69,13 +66,19 @@ struct NavigationKey {
 };
 
 constexpr NavigationKey kNavigationKeys[] = {
-    {TERMKEY_SYM_UP, 0x48, 0},      {TERMKEY_SYM_DOWN, 0x50, 0},
-    {TERMKEY_SYM_LEFT, 0x4B, 0x73}, {TERMKEY_SYM_RIGHT, 0x4D, 0x74},
-    {TERMKEY_SYM_HOME, 0x47, 0x77}, {TERMKEY_SYM_FIND, 0x47, 0x77},
-    {TERMKEY_SYM_END, 0x4F, 0x75},  {TERMKEY_SYM_SELECT, 0x4F, 0x75},
-    {TERMKEY_SYM_PAGEUP, 0x49, 0},  {TERMKEY_SYM_PAGEDOWN, 0x51, 0},
-    {TERMKEY_SYM_INSERT, 0x52, 0},  {TERMKEY_SYM_DELETE, 0x53, 0},
-    {TERMKEY_SYM_BEGIN, 0x4C, 0},
+    {TERMKEY_SYM_UP, scan::kUp, 0},
+    {TERMKEY_SYM_DOWN, scan::kDown, 0},
+    {TERMKEY_SYM_LEFT, scan::kLeft, scan::kCtrlLeft},
+    {TERMKEY_SYM_RIGHT, scan::kRight, scan::kCtrlRight},
+    {TERMKEY_SYM_HOME, scan::kHome, scan::kCtrlHome},
+    {TERMKEY_SYM_FIND, scan::kHome, scan::kCtrlHome},
+    {TERMKEY_SYM_END, scan::kEnd, scan::kCtrlEnd},
+    {TERMKEY_SYM_SELECT, scan::kEnd, scan::kCtrlEnd},
+    {TERMKEY_SYM_PAGEUP, scan::kPageUp, 0},
+    {TERMKEY_SYM_PAGEDOWN, scan::kPageDown, 0},
+    {TERMKEY_SYM_INSERT, scan::kInsert, 0},
+    {TERMKEY_SYM_DELETE, scan::kDelete, 0},
+    {TERMKEY_SYM_BEGIN, scan::kCenter, 0},
 };
 
 // Keypad keys in the terminal's application mode arrive as their characters.
@@ -85,28 +88,40 @@ struct KeypadKey {
 };
 
 constexpr KeypadKey kKeypadKeys[] = {
-    {TERMKEY_SYM_KP0, '0'},     {TERMKEY_SYM_KP1, '1'},      {TERMKEY_SYM_KP2, '2'},
-    {TERMKEY_SYM_KP3, '3'},     {TERMKEY_SYM_KP4, '4'},      {TERMKEY_SYM_KP5, '5'},
-    {TERMKEY_SYM_KP6, '6'},     {TERMKEY_SYM_KP7, '7'},      {TERMKEY_SYM_KP8, '8'},
-    {TERMKEY_SYM_KP9, '9'},     {TERMKEY_SYM_KPENTER, '\r'}, {TERMKEY_SYM_KPPLUS, '+'},
-    {TERMKEY_SYM_KPMINUS, '-'}, {TERMKEY_SYM_KPMULT, '*'},   {TERMKEY_SYM_KPDIV, '/'},
-    {TERMKEY_SYM_KPCOMMA, ','}, {TERMKEY_SYM_KPPERIOD, '.'}, {TERMKEY_SYM_KPEQUALS, '='},
+    {TERMKEY_SYM_KP0, '0'},
+    {TERMKEY_SYM_KP1, '1'},
+    {TERMKEY_SYM_KP2, '2'},
+    {TERMKEY_SYM_KP3, '3'},
+    {TERMKEY_SYM_KP4, '4'},
+    {TERMKEY_SYM_KP5, '5'},
+    {TERMKEY_SYM_KP6, '6'},
+    {TERMKEY_SYM_KP7, '7'},
+    {TERMKEY_SYM_KP8, '8'},
+    {TERMKEY_SYM_KP9, '9'},
+    {TERMKEY_SYM_KPENTER, key::kEnter},
+    {TERMKEY_SYM_KPPLUS, '+'},
+    {TERMKEY_SYM_KPMINUS, '-'},
+    {TERMKEY_SYM_KPMULT, '*'},
+    {TERMKEY_SYM_KPDIV, '/'},
+    {TERMKEY_SYM_KPCOMMA, ','},
+    {TERMKEY_SYM_KPPERIOD, '.'},
+    {TERMKEY_SYM_KPEQUALS, '='},
 };
 
 DosKey FromSymbol(TermKeySym sym, int modifiers) {
   const bool plain = (modifiers & ~kShift) == 0;
   switch (sym) {
     case TERMKEY_SYM_BACKSPACE:
-      return plain ? Character(8) : kNoKey;
+      return plain ? Character(key::kBackspace) : kNoKey;
     case TERMKEY_SYM_ENTER:
-      return plain ? Character(13) : kNoKey;
+      return plain ? Character(key::kEnter) : kNoKey;
     case TERMKEY_SYM_TAB:
-      if (modifiers == 0) return Character(9);
-      return modifiers == kShift ? Extended(0x0F) : kNoKey;
+      if (modifiers == 0) return Character(key::kTab);
+      return modifiers == kShift ? Extended(scan::kShiftTab) : kNoKey;
     case TERMKEY_SYM_ESCAPE:
       // Esc pressed twice in quick succession reads as Alt+Esc.
-      if (modifiers == 0) return Character(27);
-      return modifiers == kAlt ? DosKey{{27, 27}, 2} : kNoKey;
+      if (modifiers == 0) return Character(key::kEsc);
+      return modifiers == kAlt ? DosKey{{key::kEsc, key::kEsc}, 2} : kNoKey;
     default:
       break;
   }
