@@ -18,13 +18,6 @@ void VideoBios::SetMode(VideoMode mode) {
   LoadDefaultPalette(display_.dac);
 }
 
-VideoMode VideoBios::Mode() const {
-  return display_.mode;
-}
-bool VideoBios::IsMonochrome() const {
-  return false;
-}
-
 void VideoBios::SetCursorShape(std::uint8_t startLine, std::uint8_t endLine) {
   display_.cursor.startLine = startLine;
   display_.cursor.endLine = endLine;

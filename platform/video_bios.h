@@ -17,9 +17,6 @@ class VideoBios {
   // Selecting a text mode clears the screen, homes and shows the cursor,
   // reloads the default palette and the normal character shapes.
   void SetMode(VideoMode mode);
-  VideoMode Mode() const;
-  // The display is in the monochrome text mode 7 (never on this platform).
-  bool IsMonochrome() const;
   // int 10h function 01h: CH = start line (20h hides), CL = end line.
   void SetCursorShape(std::uint8_t startLine, std::uint8_t endLine);
   // The BIOS 8x8 font (int 10h, AX = 1130h, BH = 03h). Blank where the

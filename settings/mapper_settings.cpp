@@ -6,7 +6,6 @@
 #include "settings/current_directory.h"
 #include "settings/file_helpers.h"
 #include "settings/session_state.h"
-#include "textui/pause.h"
 #include "textui/screen.h"
 
 namespace gk {

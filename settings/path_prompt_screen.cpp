@@ -1,7 +1,6 @@
 #include "settings/path_prompt_screen.h"
 
 #include "textui/line_input.h"
-#include "textui/pause.h"
 #include "textui/screen.h"
 
 namespace gk {

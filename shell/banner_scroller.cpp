@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "textui/pause.h"
+#include "textui/screen.h"
 
 namespace gk {
 

@@ -1,11 +1,117 @@
+// The main loop: each pass's text screen, its start-up checks, and the restart prompt.
 #include "shell/main_loop.h"
 
-#include "shell/init_screen.h"
+#include <string>
+
+#include "settings/current_directory.h"
+#include "settings/dos_path.h"
+#include "settings/file_helpers.h"
+#include "settings/mapper_settings.h"
+#include "settings/path_prompts.h"
+#include "settings/screen_message.h"
+#include "settings/session_state.h"
 #include "shell/launch_defaults.h"
-#include "shell/restart_prompt.h"
-#include "shell/startup_checks.h"
+#include "textui/keys.h"
+#include "textui/screen.h"
 
 namespace gk {
+
+void InitScreen(Platform& platform) {
+  platform.process.DisableBreakCheck();
+  platform.video.SetMode(VideoMode::Text80x25);
+  platform.console.SetAttribute(0x0F);
+}
+
+namespace {
+constexpr std::uint32_t kMessageMs = 2200;
+
+bool SettingsFileExists(Platform& platform) {
+  return FileExists(platform, MapperDirectory.Str() + "\\" + kSettingsFileName);
+}
+
+// An empty directory field (a record that never held one, such as after a
+// damaged settings file) would count as existing and leave the browser at
+// the root of the drive; it counts as gone instead.
+bool UsableDirectory(Platform& platform, const Text<67>& directory) {
+  return !directory.Empty() && DirectoryExists(platform, directory);
+}
+
+// A stored map directory that is gone falls back to its root silently; when
+// the root is gone too the player names a new one.
+void CheckStoredMapDirectory(Platform& platform) {
+  if (UsableDirectory(platform, MapperSettings.MapDirectory)) return;
+  if (UsableDirectory(platform, MapperSettings.MapRootDirectory)) {
+    MapperSettings.MapDirectory = MapperSettings.MapRootDirectory.View();
+    return;
+  }
+  platform.console.ClearScreen();
+  ShowCursor(platform, false);
+  WriteClearedScreenMessage(platform, "  Map-Directory has changed !");
+  Pause(platform, kMessageMs);
+  PromptMapDirectory(platform);
+}
+}  // namespace
+
+void FindMapperDirectory(Platform& platform) {
+  MapperDirectory.Assign(WithoutTrailingSeparator(SplitPath(platform.process.OwnPath()).directory));
+}
+
+void LocateGameDirectory(Platform& platform) {
+  if (FileExists(platform, ".\\gk.exe")) {
+    MapperSettings.GameDirectory.Assign(CurrentDirectoryPath(platform));
+    return;
+  }
+  if (FileExists(platform, MapperSettings.GameDirectory.Str() + "\\gk.exe")) return;
+  PromptGameDirectory(platform);
+  if (SettingsFileExists(platform)) SaveMapperSettings(platform);
+}
+
+void RequireGameConfig(Platform& platform) {
+  if (FileExists(platform, MapperSettings.GameDirectory.Str() + "\\gorvash.cfg")) return;
+  platform.console.SetAttribute(0x07);
+  platform.console.ClearScreen();
+  WriteClearedScreenMessage(platform, "  GORVASH.CFG not found !");
+  platform.console.WriteLine();
+  platform.process.Exit(0);
+}
+
+void EnterMapDirectory(Platform& platform) {
+  MapperSettings.MapDirectory.Assign(WithoutTrailingSeparator(MapperSettings.MapDirectory));
+  EnterDirectory(platform, MapperSettings.MapDirectory);
+  BrowseDirectory.Assign(WithoutTrailingSeparator(CurrentDirectoryPath(platform)) + "\\");
+}
+
+void RunStartupChecks(Platform& platform) {
+  FindMapperDirectory(platform);
+  if (!SettingsFileExists(platform)) {
+    LocateGameDirectory(platform);
+    RequireGameConfig(platform);
+    PromptMapDirectory(platform);
+    EnterMapDirectory(platform);
+    return;
+  }
+  LoadMapperSettings(platform);
+  LocateGameDirectory(platform);
+  RequireGameConfig(platform);
+  CheckStoredMapDirectory(platform);
+  SaveMapperSettings(platform);
+  EnterMapDirectory(platform);
+}
+
+void AskRestart(Platform& platform) {
+  EnterDirectory(platform, MapperDirectory);
+  Console& console = platform.console;
+  console.SetAttribute(0x0F);
+  ShowCursor(platform, false);
+  WritePadded(platform, "Press any key to restart Mapper", console.WhereX() + 1, console.WhereY(),
+              0x4F);
+  // An extended key restarts too; its scan code waits for the next flush.
+  if (platform.keyboard.ReadKey() != key::kEsc) return;
+  console.Write("\n");
+  console.WriteLine();
+  ShowCursor(platform, true);
+  platform.process.Exit(0);
+}
 
 [[noreturn]] void RunMainLoop(Platform& platform, PassScreen screen) {
   // Every pass starts afresh: the directories are tested and the files read

@@ -2,8 +2,8 @@
 
 #include "settings/path_prompts.h"
 #include "shell/fake_multiplayer_screen.h"
+#include "shell/main_loop.h"
 #include "shell/main_screen.h"
-#include "shell/startup_checks.h"
 #include "textui/screen.h"
 
 namespace gk {

@@ -1,6 +1,5 @@
 #include "shell/status_line.h"
 
-#include "textui/pause.h"
 #include "textui/screen.h"
 
 namespace gk {

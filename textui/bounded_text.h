@@ -1,3 +1,4 @@
+// Texts of a fixed capacity: assigning cuts, never overflows.
 #pragma once
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The line editor and the keyboard helpers of the screens.
 #pragma once
 
 #include <cstdint>

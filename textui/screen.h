@@ -1,3 +1,4 @@
+// The screen primitives of every screen: cells, lines, frames, texts, cursor, pauses, sounds.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +67,12 @@ void PutChar(Platform& platform, int column, int row, std::uint8_t attribute,
 void MarkHotkey(Platform& platform, int column, int row, std::uint8_t attribute);
 // Underline cursor on, or hidden.
 void ShowCursor(Platform& platform, bool visible);
+
+// Waits the whole time, as a DOS delay does. A platform delay ends early when
+// a key arrives (so that polling loops react at once); the screens' fixed
+// waits (sounds, alerts, messages) last their full time all the same, and a
+// key pressed meanwhile waits for whoever reads next.
+void Pause(Platform& platform, std::uint32_t milliseconds);
 
 // Speaker on at the frequency, wait the duration, speaker off.
 void PlayTone(Platform& platform, std::uint16_t frequencyHz, std::uint32_t durationMs);

@@ -1,3 +1,4 @@
+// Small text helpers of the screens.
 #include "textui/text_helpers.h"
 
 #include <charconv>

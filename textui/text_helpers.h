@@ -1,3 +1,4 @@
+// Small text helpers of the screens: comparison, padding, numbers, case.
 #pragma once
 
 #include <cstdint>

@@ -27,7 +27,6 @@ class VirtualClock : public Clock {
   // Past this virtual time the program fails the test (a loop that never
   // ends, such as a poll for keys after the script ran out); 0 = no limit.
   void SetTimeLimit(std::uint64_t time) { limit_ = time; }
-  std::uint64_t TimeLimit() const { return limit_; }
   bool PastLimit() const { return limit_ != 0 && now_ > limit_; }
 
   // Sources of events that end a delay early: each gives its next time.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/startup_checks.h"
+#include "shell/main_loop.h"
 #include "tests/support/mapper_fixture.h"
 
 namespace gk {

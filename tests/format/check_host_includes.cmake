@@ -1,0 +1,28 @@
+# Fails when the system's code includes a host header: only platform/host/
+# reaches the machine. The virtual platform mounts the host's DOS namespace
+# and writes PNG files, and may include those.
+set(folders shell settings usermaps mapfile launch ipx video textui platform)
+set(host_header
+    "#include[ \t]*[<\"](platform/host/|unistd\\.h|fcntl\\.h|sys/|termios\\.h|poll\\.h|signal\\.h|spawn\\.h|pwd\\.h|dirent\\.h|termkey\\.h|SDL|png\\.h|zlib\\.h|vterm\\.h|linux/)[^>\"]*[>\"]")
+set(allowed_in_virtual "#include[ \t]*[<\"](platform/host/dosfs/|png\\.h)")
+set(offenders)
+foreach(folder ${folders})
+  file(GLOB_RECURSE found ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
+  foreach(source ${found})
+    file(RELATIVE_PATH relative ${SOURCE_DIR} ${source})
+    if(relative MATCHES "^platform/host/")
+      continue()
+    endif()
+    file(STRINGS ${source} includes REGEX "${host_header}")
+    foreach(line ${includes})
+      if(relative MATCHES "^platform/virtual/" AND line MATCHES "${allowed_in_virtual}")
+        continue()
+      endif()
+      list(APPEND offenders "${relative}: ${line}")
+    endforeach()
+  endforeach()
+endforeach()
+if(offenders)
+  list(JOIN offenders "\n" listed)
+  message(FATAL_ERROR "Host headers outside platform/host/:\n${listed}")
+endif()
