@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/host/terminal/cp437.h"
 #include "platform/virtual/screen_text.h"
 
 namespace gk::testing {
@@ -21,6 +22,16 @@ std::vector<std::string> LinesOf(std::string_view text) {
   return lines;
 }
 
+// The UTF-8 characters of a line, so that marks stand under their cells.
+std::vector<std::string> Characters(const std::string& line) {
+  std::vector<std::string> characters;
+  for (unsigned char c : line) {
+    if ((c & 0xC0) != 0x80 || characters.empty()) characters.emplace_back();
+    characters.back().push_back(static_cast<char>(c));
+  }
+  return characters;
+}
+
 // The rows of `expected` and `actual` that differ, with a line of carets
 // under the differing columns; empty when they agree.
 std::string Difference(const char* what, std::string_view expected, std::string_view actual) {
@@ -31,9 +42,11 @@ std::string Difference(const char* what, std::string_view expected, std::string_
     const std::string a = row < want.size() ? want[row] : "";
     const std::string b = row < got.size() ? got[row] : "";
     if (a == b) continue;
+    const std::vector<std::string> x = Characters(a);
+    const std::vector<std::string> y = Characters(b);
     std::string marks;
-    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-      const bool same = i < a.size() && i < b.size() && a[i] == b[i];
+    for (std::size_t i = 0; i < std::max(x.size(), y.size()); ++i) {
+      const bool same = i < x.size() && i < y.size() && x[i] == y[i];
       marks.push_back(same ? ' ' : '^');
     }
     marks.erase(marks.find_last_not_of(' ') + 1);
@@ -42,7 +55,25 @@ std::string Difference(const char* what, std::string_view expected, std::string_
   return report.empty() ? "" : std::string(what) + " differ:\n" + report;
 }
 
+// A row's number as the screen dump writes it.
+std::string RowLabel(int row) {
+  return (row < 10 ? " " : "") + std::to_string(row) + "|";
+}
+
 }  // namespace
+
+std::string ScreenPicture(const Display& display) {
+  std::string picture;
+  for (int row = 1; row <= display.text.rows; ++row) {
+    std::string line;
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      line += Cp437ToUtf8(CharAt(display, column, row));
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    picture += RowLabel(row) + line + "\n";
+  }
+  return picture;
+}
 
 std::string AttributeMap(const Display& display, AttributeLegend legend) {
   std::string map;
@@ -56,14 +87,15 @@ std::string AttributeMap(const Display& display, AttributeLegend legend) {
       line.push_back(entry != legend.end() ? entry->letter : '?');
     }
     line.erase(line.find_last_not_of(' ') + 1);
-    map += (row < 10 ? " " : "") + std::to_string(row) + "|" + line + "\n";
+    map += RowLabel(row) + line + "\n";
   }
   return map;
 }
 
-::testing::AssertionResult ScreenIs(const Display& display, std::string_view picture,
-                                    std::string_view attributes, AttributeLegend legend) {
-  const std::string shown = ScreenDump(display);
+::testing::AssertionResult ScreenMatches(const char*, const char*, const char*, const char*,
+                                         const Display& display, std::string_view picture,
+                                         std::string_view attributes, AttributeLegend legend) {
+  const std::string shown = ScreenPicture(display);
   const std::string map = AttributeMap(display, legend);
   const std::string report =
       Difference("Characters", picture, shown) + Difference("Attributes", attributes, map);

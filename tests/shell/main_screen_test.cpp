@@ -3,6 +3,7 @@
 #include "shell/help_screen.h"
 #include "shell/status_line.h"
 #include "shell/warp_title.h"
+#include "tests/support/golden_screen.h"
 #include "tests/support/mapper_fixture.h"
 #include "textui/keys.h"
 #include "video/palette.h"
@@ -17,6 +18,13 @@ constexpr std::uint8_t kHotkey = 0x1C;
 constexpr std::uint8_t kButton = 0x1E;
 constexpr std::uint8_t kValue = 0x0F;
 constexpr std::uint8_t kNone = 0x08;
+constexpr std::uint8_t kCredit = 0x6F;
+
+// The letters of the main screen's attribute maps.
+constexpr testing::AttributeLegend kLegend = {
+    {' ', 0x07},    {'p', kPanel},  {'t', kTitle}, {'T', kCredit}, {'l', kLabel},
+    {'h', kHotkey}, {'b', kButton}, {'v', kValue}, {'n', kNone},
+};
 
 class MainScreen : public testing::MainScreenTest {
  protected:
@@ -33,79 +41,61 @@ TEST_F(MainScreen, DrawsEveryItemForKnownSettings) {
   MapperSettings.ExternalProgramName = "MAKEMAP";
   Draw();
 
-  const struct {
-    int column, row;
-    const char* text;
-    std::uint8_t attribute;
-  } texts[] = {
-      {23, 1, "*** ", kTitle},
-      {27, 1, "GORVASH KELBRUN", 0x6F},
-      {42, 1, " Mapper v1.0 ***", kTitle},
-      {20, 25, "Quenwick", 0x6F},
-      {28, 25, " Mapworks: tools for Kelbrun maps", kTitle},
-      {69, 25, " <F1> Help ", kTitle},
-      {18, 5, " ", kLabel},
-      {20, 5, "ame: ", kLabel},
-      {25, 5, " Ann ", kValue},
-      {15, 7, " ", kLabel},
-      {17, 7, "layers: ", kLabel},
-      {25, 7, " 2 ", kValue},
-      {25, 9, " 0x8849 ", kValue},
-      {18, 11, "ype: ", kLabel},
-      {23, 11, " Gorvash Match ", kValue},
-      {45, 5, " ", kLabel},
-      {47, 5, "arp to Map: ", kLabel},
-      {43, 6, " Fenmother's Bower ", kValue},  // 17 characters from 52 - 8
-      {47, 8, " ", kLabel},
-      {49, 8, "sermap: ", kLabel},
-      {49, 9, " none ", kNone},
-      {46, 11, " S", kLabel},
-      {49, 11, "ill: ", kLabel},
-      {54, 11, " 2 ", kValue},
-      {44, 13, " (*) No ", kLabel},
-      {53, 13, "onsters ", kLabel},
-      {44, 15, " ( ) Recor", kLabel},
-      {57, 15, "emo ", kLabel},
-      {43, 17, " ", kLabel},
-      {45, 17, "xternal: ", kLabel},
-      {54, 17, " MAKEMAP ", kValue},
-      {16, 13, " ", kLabel},
-      {18, 13, "hange Options ", kLabel},
-      {16, 15, " Change ", kLabel},
-      {25, 15, "esolution ", kLabel},
-      {16, 17, " Macr", kLabel},
-      {22, 17, " Edit ", kLabel},
-      {7, 22, " F2 SinglePlay ", kButton},
-      {33, 22, " F3 FakeMulti ", kButton},
-      {58, 22, " F4 NetLaunch ", kButton},
-  };
-  for (const auto& t : texts) ExpectText(t.column, t.row, t.text, t.attribute);
-
-  const struct {
-    int column, row;
-    char letter;
-  } hotkeys[] = {{19, 5, 'N'},  {16, 7, 'P'},  {17, 9, 'S'},  {17, 11, 'T'}, {46, 5, 'W'},
-                 {48, 8, 'U'},  {48, 11, 'k'}, {52, 13, 'M'}, {56, 15, 'D'}, {44, 17, 'E'},
-                 {17, 13, 'C'}, {24, 15, 'R'}, {21, 17, 'o'}};
-  for (const auto& h : hotkeys) ExpectText(h.column, h.row, std::string(1, h.letter), kHotkey);
-
-  const struct {
-    int column, row;
-    std::uint8_t character;
-  } frame[] = {
-      {13, 4, 218},  {65, 4, 191},  {13, 18, 192}, {65, 18, 217},                 // corners
-      {39, 4, 194},  {39, 12, 197}, {39, 18, 193}, {13, 12, 195}, {65, 12, 180},  // junctions
-      {39, 5, 179},  {39, 11, 179}, {39, 13, 179}, {39, 14, 179}, {39, 17, 179},  // divider
-      {14, 12, 196}, {38, 12, 196}, {40, 12, 196}, {64, 12, 196},                 // rule
-      {6, 21, 201},  {22, 21, 187}, {6, 23, 200},  {22, 23, 188},                 // F2 button
-      {32, 21, 201}, {47, 23, 188}, {57, 21, 201}, {72, 23, 188},
-  };
-  for (const auto& f : frame) {
-    EXPECT_EQ(machine.Char(f.column, f.row), f.character) << f.column << "," << f.row;
-    EXPECT_EQ(machine.Attribute(f.column, f.row), kPanel) << f.column << "," << f.row;
-  }
-  EXPECT_EQ(machine.Attribute(30, 16), kPanel) << "the panel's inside is blue";
-  EXPECT_EQ(machine.Attribute(12, 10) & 0xF0, 0) << "outside the panel stays black";
+  EXPECT_SCREEN(machine.display, R"(
+ 1|                      *** GORVASH KELBRUN Mapper v1.0 ***
+ 2|
+ 3|
+ 4|            ┌─────────────────────────┬─────────────────────────┐
+ 5|            │     Name:  Ann          │      Warp to Map:       │
+ 6|            │                         │    Fenmother's Bower    │
+ 7|            │  Players:  2            │                         │
+ 8|            │                         │        Usermap:         │
+ 9|            │   Socket:  0x8849       │          none           │
+10|            │                         │                         │
+11|            │   Type:  Gorvash Match  │       Skill:  2         │
+12|            ├─────────────────────────┼─────────────────────────┤
+13|            │   Change Options        │     (*) No Monsters     │
+14|            │                         │                         │
+15|            │   Change Resolution     │     ( ) Record Demo     │
+16|            │                         │                         │
+17|            │   Macro Edit            │    External:  MAKEMAP   │
+18|            └─────────────────────────┴─────────────────────────┘
+19|
+20|
+21|     ╔═══════════════╗         ╔══════════════╗         ╔══════════════╗
+22|     ║ F2 SinglePlay ║         ║ F3 FakeMulti ║         ║ F4 NetLaunch ║
+23|     ╚═══════════════╝         ╚══════════════╝         ╚══════════════╝
+24|
+25|                   Quenwick Mapworks: tools for Kelbrun maps         <F1> Help
+)",
+                R"(
+ 1|ttttttttttttttttttttttttttTTTTTTTTTTTTTTTttttttttttttttttttttttttttttttttttttttt
+ 2|
+ 3|
+ 4|            ppppppppppppppppppppppppppppppppppppppppppppppppppppp
+ 5|            ppppplhlllllvvvvvppppppppppppppplhllllllllllllppppppp
+ 6|            ppppppppppppppppppppppppppppppvvvvvvvvvvvvvvvvvvvpppp
+ 7|            pplhllllllllvvvpppppppppppppppppppppppppppppppppppppp
+ 8|            pppppppppppppppppppppppppppppppppplhllllllllppppppppp
+ 9|            ppplhlllllllvvvvvvvvppppppppppppppppnnnnnnppppppppppp
+10|            ppppppppppppppppppppppppppppppppppppppppppppppppppppp
+11|            ppplhlllllvvvvvvvvvvvvvvvppppppppllhlllllvvvppppppppp
+12|            ppppppppppppppppppppppppppppppppppppppppppppppppppppp
+13|            ppplhllllllllllllllppppppppppppllllllllhllllllllppppp
+14|            ppppppppppppppppppppppppppppppppppppppppppppppppppppp
+15|            pppllllllllhllllllllllpppppppppllllllllllllhllllppppp
+16|            ppppppppppppppppppppppppppppppppppppppppppppppppppppp
+17|            ppplllllhllllllppppppppppppppplhlllllllllvvvvvvvvvppp
+18|            ppppppppppppppppppppppppppppppppppppppppppppppppppppp
+19|
+20|
+21|     ppppppppppppppppp         pppppppppppppppp         pppppppppppppppp
+22|     pbbbbbbbbbbbbbbbp         pbbbbbbbbbbbbbbp         pbbbbbbbbbbbbbbp
+23|     ppppppppppppppppp         pppppppppppppppp         pppppppppppppppp
+24|
+25|tttttttttttttttttttTTTTTTTTttttttttttttttttttttttttttttttttttttttttttttttttttttt
+)",
+                kLegend);
   EXPECT_FALSE(machine.display.cursor.Visible());
 }
 
