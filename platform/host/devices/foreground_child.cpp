@@ -1,3 +1,4 @@
+// Runs a program in its own process group as the terminal's foreground job.
 #include "platform/host/devices/foreground_child.h"
 
 #include <fcntl.h>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/host/file_descriptor.h"
 
 namespace gk {
 namespace {
@@ -57,6 +60,62 @@ void GiveTerminalTo(int terminalFd, pid_t group) {
   _exit(127);
 }
 
+// What the child is given besides the terminal: with a log file, the log
+// as its output and /dev/null as its input; always the pipe on which it
+// reports a failed exec.
+struct ChildStreams {
+  FileDescriptor log;
+  FileDescriptor null;
+  FileDescriptor errorRead;
+  FileDescriptor errorWrite;
+};
+
+// Opens the streams; errno when one cannot be opened.
+int OpenStreams(const ChildProgram& program, ChildStreams& streams) {
+  if (!program.logFile.empty()) {
+    streams.log.Reset(
+        open(program.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+    streams.null.Reset(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (!streams.log.IsOpen() || !streams.null.IsOpen()) return errno;
+  }
+  int errorPipe[2];
+  if (pipe2(errorPipe, O_CLOEXEC) != 0) return errno;
+  streams.errorRead.Reset(errorPipe[0]);
+  streams.errorWrite.Reset(errorPipe[1]);
+  return 0;
+}
+
+// Forks the child into a process group of its own, which gets the terminal
+// when `handOver`; the child's pid, or -1 with errno set. Every signal is
+// blocked around the fork, so that the child starts with no handler of the
+// Mapper's running. The parent's ends of the child's streams are closed.
+pid_t StartInOwnGroup(const ChildProgram& program, int terminalFd, bool handOver,
+                      ChildStreams& streams) {
+  std::vector<char*> argv;
+  for (const std::string& argument : program.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  sigset_t all, saved;
+  sigfillset(&all);
+  sigprocmask(SIG_SETMASK, &all, &saved);
+  const pid_t child = fork();
+  if (child == 0)
+    BecomeChild(program, argv.data(), terminalFd, handOver, streams.log.Get(), streams.null.Get(),
+                streams.errorWrite.Get());
+  const int forkError = errno;
+  if (child > 0) {
+    setpgid(child, child);
+    if (handOver) tcsetpgrp(terminalFd, child);
+  }
+  sigprocmask(SIG_SETMASK, &saved, nullptr);
+  streams.errorWrite.Reset();
+  streams.log.Reset();
+  streams.null.Reset();
+  errno = forkError;
+  return child;
+}
+
 int WaitUntilEnded(pid_t child) {
   int status = 0;
   while (true) {
@@ -73,69 +132,36 @@ int WaitUntilEnded(pid_t child) {
   }
 }
 
-}  // namespace
-
-ChildOutcome RunInForeground(const ChildProgram& program, int terminalFd) {
-  ChildOutcome outcome;
-  std::vector<char*> argv;
-  for (const std::string& argument : program.arguments)
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
-  int logFd = -1;
-  int nullFd = -1;
-  if (!program.logFile.empty()) {
-    logFd = open(program.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    nullFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (logFd < 0 || nullFd < 0) {
-      outcome.error = errno;
-      if (logFd >= 0) close(logFd);
-      if (nullFd >= 0) close(nullFd);
-      return outcome;
-    }
-  }
-  int errorPipe[2];
-  if (pipe2(errorPipe, O_CLOEXEC) != 0) {
-    outcome.error = errno;
-    if (logFd >= 0) close(logFd);
-    if (nullFd >= 0) close(nullFd);
-    return outcome;
-  }
-  // Only when the Mapper is the terminal's foreground job does it hand the
-  // terminal on; a Mapper in the background leaves the shell's job alone.
-  const bool handOver = terminalFd >= 0 && tcgetpgrp(terminalFd) == getpgrp();
-
-  sigset_t all, saved;
-  sigfillset(&all);
-  sigprocmask(SIG_SETMASK, &all, &saved);
-  const pid_t child = fork();
-  if (child == 0)
-    BecomeChild(program, argv.data(), terminalFd, handOver, logFd, nullFd, errorPipe[1]);
-  const int forkError = errno;
-  if (child > 0) {
-    setpgid(child, child);
-    if (handOver) tcsetpgrp(terminalFd, child);
-  }
-  sigprocmask(SIG_SETMASK, &saved, nullptr);
-  close(errorPipe[1]);
-  if (logFd >= 0) close(logFd);
-  if (nullFd >= 0) close(nullFd);
-  if (child < 0) {
-    close(errorPipe[0]);
-    outcome.error = forkError;
-    return outcome;
-  }
-
+// Reads the child's exec report, waits until it ends and takes the terminal
+// back.
+ChildOutcome WaitAndTakeTerminalBack(pid_t child, FileDescriptor errorRead, int terminalFd,
+                                     bool handOver) {
   int execError = 0;
   ssize_t got;
-  while ((got = read(errorPipe[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+  while ((got = read(errorRead.Get(), &execError, sizeof execError)) < 0 && errno == EINTR) {
   }
-  close(errorPipe[0]);
+  errorRead.Reset();
+  ChildOutcome outcome;
   outcome.status = WaitUntilEnded(child);
   if (handOver) GiveTerminalTo(terminalFd, getpgrp());
   outcome.started = got != static_cast<ssize_t>(sizeof execError);
   outcome.error = outcome.started ? 0 : execError;
   return outcome;
+}
+
+}  // namespace
+
+ChildOutcome RunInForeground(const ChildProgram& program, int terminalFd) {
+  ChildStreams streams;
+  if (const int error = OpenStreams(program, streams); error != 0) {
+    return ChildOutcome{.error = error};
+  }
+  // Only when the Mapper is the terminal's foreground job does it hand the
+  // terminal on; a Mapper in the background leaves the shell's job alone.
+  const bool handOver = terminalFd >= 0 && tcgetpgrp(terminalFd) == getpgrp();
+  const pid_t child = StartInOwnGroup(program, terminalFd, handOver, streams);
+  if (child < 0) return ChildOutcome{.error = errno};
+  return WaitAndTakeTerminalBack(child, std::move(streams.errorRead), terminalFd, handOver);
 }
 
 }  // namespace gk
