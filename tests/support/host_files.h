@@ -7,16 +7,22 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gk::testing {
 
 // Host-side access to the files the Mapper works on, for setting up and
 // checking tests.
-inline void WriteHostFile(const std::filesystem::path& path, const std::string& bytes) {
+// Writes the file, and the directories it needs; throws when it cannot
+// (a test fails on an exception).
+inline void WriteHostFile(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  if (!out.good()) throw std::runtime_error("cannot write " + path.string());
 }
 
 inline std::string ReadHostFile(const std::filesystem::path& path) {

@@ -1,8 +1,7 @@
 #include "tests/support/mapper_machine.h"
 
-#include <fstream>
-
 #include "settings/mapper_settings.h"
+#include "tests/support/host_files.h"
 #include "tests/support/sample_settings.h"
 
 namespace gk::pty {
@@ -22,10 +21,6 @@ std::string DosPath(const std::filesystem::path& path, bool& plain) {
   return dos;
 }
 
-void WriteFile(const std::filesystem::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
-
 }  // namespace
 
 MapperMachine::MapperMachine() {
@@ -40,17 +35,18 @@ MapperMachine::MapperMachine() {
   for (const char* directory : {"GAME", "MAPS", "BIN"}) {
     std::filesystem::create_directories(root / directory);
   }
-  WriteFile(game_ / "GK.EXE", "MZ");
-  WriteFile(game_ / "GORVASH.CFG",
-            "[Setup]\r\nPlayerName = \"Ann\"\r\nScreenMode = 2\r\nScreenWidth = 320\r\n"
-            "ScreenHeight = 200\r\n");
+  testing::WriteHostFile(game_ / "GK.EXE", "MZ");
+  testing::WriteHostFile(
+      game_ / "GORVASH.CFG",
+      "[Setup]\r\nPlayerName = \"Ann\"\r\nScreenMode = 2\r\nScreenWidth = 320\r\n"
+      "ScreenHeight = 200\r\n");
   // A copy of its own: the Mapper keeps its settings beside its executable.
   binary_ = root / "BIN" / "GKMAPPER";
   std::filesystem::copy_file(GK_MAPPER_BINARY, binary_);
 
   const MapperSettingsRecord record = testing::AnnsSettings(dosRoot + "\\GAME", dosRoot + "\\MAPS");
-  WriteFile(root / "BIN" / "daverave.ini",
-            std::string(reinterpret_cast<const char*>(&record), sizeof record));
+  testing::WriteHostFile(root / "BIN" / "daverave.ini",
+                         std::string(reinterpret_cast<const char*>(&record), sizeof record));
 }
 
 }  // namespace gk::pty

@@ -48,10 +48,10 @@ struct TunnelCase {
 };
 
 void PrintTo(const TunnelCase& c, std::ostream* out) {
-  *out << testing::PrintToString(std::string(c.setting));
+  *out << ::testing::PrintToString(std::string(c.setting));
 }
 
-class ParseIpxTunnelTest : public testing::TestWithParam<TunnelCase> {};
+class ParseIpxTunnelTest : public ::testing::TestWithParam<TunnelCase> {};
 
 TEST_P(ParseIpxTunnelTest, AcceptsOnlyHostAndPort) {
   const TunnelCase& c = GetParam();
@@ -65,16 +65,16 @@ TEST_P(ParseIpxTunnelTest, AcceptsOnlyHostAndPort) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, ParseIpxTunnelTest,
-    testing::Values(TunnelCase{"127.0.0.1:213", IpxTunnel{"127.0.0.1", 213}},
-                    TunnelCase{"ipx.example-host.net:19900",
-                               IpxTunnel{"ipx.example-host.net", 19900}},
-                    TunnelCase{"host:65535", IpxTunnel{"host", 65535}},
-                    TunnelCase{"", std::nullopt}, TunnelCase{"host", std::nullopt},
-                    TunnelCase{":213", std::nullopt}, TunnelCase{"host:", std::nullopt},
-                    TunnelCase{"host:0", std::nullopt}, TunnelCase{"host:65536", std::nullopt},
-                    TunnelCase{"host:21x", std::nullopt}, TunnelCase{"host 1:213", std::nullopt},
-                    TunnelCase{"host\nmount c /:213", std::nullopt},
-                    TunnelCase{"a%b:213", std::nullopt}));
+    ::testing::Values(TunnelCase{"127.0.0.1:213", IpxTunnel{"127.0.0.1", 213}},
+                      TunnelCase{"ipx.example-host.net:19900",
+                                 IpxTunnel{"ipx.example-host.net", 19900}},
+                      TunnelCase{"host:65535", IpxTunnel{"host", 65535}},
+                      TunnelCase{"", std::nullopt}, TunnelCase{"host", std::nullopt},
+                      TunnelCase{":213", std::nullopt}, TunnelCase{"host:", std::nullopt},
+                      TunnelCase{"host:0", std::nullopt}, TunnelCase{"host:65536", std::nullopt},
+                      TunnelCase{"host:21x", std::nullopt}, TunnelCase{"host 1:213", std::nullopt},
+                      TunnelCase{"host\nmount c /:213", std::nullopt},
+                      TunnelCase{"a%b:213", std::nullopt}));
 
 }  // namespace
 }  // namespace gk

@@ -73,7 +73,7 @@ TEST(DosBoxVesaCard, ControllerInfoLeadsToTheOemTextAndTheModeList) {
 TEST(DosBoxVesaCard, ModeInfoOfEveryListedMode) {
   TableVesaBios bios{DosBoxS3Card()};
   for (const ExpectedMode& mode : kDosBoxModes) {
-    SCOPED_TRACE(testing::Message() << std::hex << "mode " << mode.number);
+    SCOPED_TRACE(::testing::Message() << std::hex << "mode " << mode.number);
     VesaBuffer info;
     info.fill(0xEE);  // the BIOS writes the whole structure
     ASSERT_EQ(bios.Call(0x4F01, mode.number, info), 0x004F);

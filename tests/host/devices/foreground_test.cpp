@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/virtual/temporary_directory.h"
+#include "tests/support/host_files.h"
 
 namespace gk {
 namespace {
@@ -23,10 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using gk::testing::ReadHostFile;
 
 // The program the probe runs: notes its process group and the terminal's
 // foreground group, sleeps, then notes that it finished.
@@ -39,7 +37,7 @@ constexpr const char* kSleeper =
 // A Mapper on a real pty runs a program: the program gets the terminal's
 // foreground, so the key typed on the terminal reaches it and not the
 // Mapper; afterwards the terminal is the Mapper's again.
-class Foreground : public testing::TestWithParam<char> {
+class Foreground : public ::testing::TestWithParam<char> {
  protected:
   void SetUp() override {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -56,7 +54,7 @@ class Foreground : public testing::TestWithParam<char> {
   bool WaitFor(const fs::path& path) {
     for (auto end = std::chrono::steady_clock::now() + 20s;
          std::chrono::steady_clock::now() < end;) {
-      if (fs::exists(path) && !Read(path).empty()) return true;
+      if (fs::exists(path) && !ReadHostFile(path).empty()) return true;
       Drain();
       std::this_thread::sleep_for(10ms);
     }
@@ -88,7 +86,7 @@ TEST_P(Foreground, KeyOfTheTerminalReachesTheProgram) {
   ASSERT_GT(probe, 0);
   const bool started = WaitFor(scratch_.Path() / "groups");
   int pgrp = 0, foreground = 0;
-  std::istringstream(Read(scratch_.Path() / "groups")) >> pgrp >> foreground;
+  std::istringstream(ReadHostFile(scratch_.Path() / "groups")) >> pgrp >> foreground;
   if (started) {
     EXPECT_EQ(pgrp, foreground) << "the program was not the foreground job";
     EXPECT_EQ(write(master_, &key, 1), 1);
@@ -105,18 +103,18 @@ TEST_P(Foreground, KeyOfTheTerminalReachesTheProgram) {
     kill(probe, SIGKILL);
     waitpid(probe, &status, 0);
   }
-  ASSERT_TRUE(started) << "the program did not start: " << Read(result);
-  ASSERT_NE(ended, 0) << "the Mapper did not come back: " << Read(result);
+  ASSERT_TRUE(started) << "the program did not start: " << ReadHostFile(result);
+  ASSERT_NE(ended, 0) << "the Mapper did not come back: " << ReadHostFile(result);
   ASSERT_TRUE(WIFEXITED(status)) << "the Mapper was killed by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 7);
-  EXPECT_EQ(Read(result), "released\nreacquired\nforeground mapper\nrestored\n");
+  EXPECT_EQ(ReadHostFile(result), "released\nreacquired\nforeground mapper\nrestored\n");
   // Ctrl-C ends the program; Ctrl-Z would only stop it, and DOS has no
   // job control, so it goes on to its end.
   EXPECT_EQ(fs::exists(scratch_.Path() / "finished"), key == '\x1A');
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, Foreground, testing::Values('\x03', '\x1A'),
-                         [](const testing::TestParamInfo<char>& info) {
+INSTANTIATE_TEST_SUITE_P(Keys, Foreground, ::testing::Values('\x03', '\x1A'),
+                         [](const ::testing::TestParamInfo<char>& info) {
                            return info.param == '\x03' ? "CtrlC" : "CtrlZ";
                          });
 

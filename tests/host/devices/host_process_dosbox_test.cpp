@@ -71,7 +71,7 @@ void PrintTo(const DosTailCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class DosTail : public DosProgram, public testing::WithParamInterface<DosTailCase> {};
+class DosTail : public DosProgram, public ::testing::WithParamInterface<DosTailCase> {};
 
 // DOSBox's shell would expand % and take <, > and | for itself; the
 // launcher hands the tail to DOS EXEC as it is, cut to DOS's 126 bytes.
@@ -90,14 +90,14 @@ const std::string kLongTail = " " + std::string(140, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Tails, DosTail,
-    testing::Values(DosTailCase{"redirections", " a%b <c >d |e", " a%b <c >d |e"},
-                    DosTailCase{"quotes_and_more", " \"q\" %1 %% $(x) ;&^",
-                                " \"q\" %1 %% $(x) ;&^"},
-                    DosTailCase{"empty", "", ""},
-                    DosTailCase{"game_options", " -map C:\\MAPS\\ARENA.MAP /s2 /v1 /l3",
-                                " -map C:\\MAPS\\ARENA.MAP /s2 /v1 /l3"},
-                    DosTailCase{"too_long", kLongTail, kLongTail.substr(0, 126)}),
-    [](const testing::TestParamInfo<DosTailCase>& info) { return info.param.name; });
+    ::testing::Values(DosTailCase{"redirections", " a%b <c >d |e", " a%b <c >d |e"},
+                      DosTailCase{"quotes_and_more", " \"q\" %1 %% $(x) ;&^",
+                                  " \"q\" %1 %% $(x) ;&^"},
+                      DosTailCase{"empty", "", ""},
+                      DosTailCase{"game_options", " -map C:\\MAPS\\ARENA.MAP /s2 /v1 /l3",
+                                  " -map C:\\MAPS\\ARENA.MAP /s2 /v1 /l3"},
+                      DosTailCase{"too_long", kLongTail, kLongTail.substr(0, 126)}),
+    [](const ::testing::TestParamInfo<DosTailCase>& info) { return info.param.name; });
 
 // Handles 0-4 are the standard devices; the launcher's own files are
 // closed, so the program has every other handle, as under a DOS shell.
@@ -172,7 +172,7 @@ void PrintTo(const RelativeCase& c, std::ostream* out) {
   *out << c.variable;
 }
 
-class RelativeSetting : public DosProgram, public testing::WithParamInterface<RelativeCase> {};
+class RelativeSetting : public DosProgram, public ::testing::WithParamInterface<RelativeCase> {};
 
 TEST_P(RelativeSetting, StillReachesDosBox) {
   WriteFile("TINY.COM", "\xB4\x4C\xCD\x21");
@@ -187,9 +187,9 @@ TEST_P(RelativeSetting, StillReachesDosBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, RelativeSetting,
-                         testing::Values(RelativeCase{"GKMAPPER_DOSBOX", "fake-dosbox"},
-                                         RelativeCase{"TMPDIR", "tmp"}),
-                         [](const testing::TestParamInfo<RelativeCase>& info) {
+                         ::testing::Values(RelativeCase{"GKMAPPER_DOSBOX", "fake-dosbox"},
+                                           RelativeCase{"TMPDIR", "tmp"}),
+                         [](const ::testing::TestParamInfo<RelativeCase>& info) {
                            return std::string(info.param.variable);
                          });
 

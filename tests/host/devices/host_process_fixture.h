@@ -4,20 +4,19 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "platform/host/devices/host_process.h"
 #include "platform/virtual/temporary_directory.h"
 #include "test_console.h"
+#include "tests/support/host_files.h"
 
 namespace gk::testing_support {
 
 // A HostProcess over the whole host file system (C: = /) whose current DOS
 // directory is a scratch directory.
-class HostProcessTest : public testing::Test {
+class HostProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(scratch_.Path().empty());
@@ -37,12 +36,10 @@ class HostProcessTest : public testing::Test {
   std::filesystem::path Path(const std::string& name) const { return scratch_.Path() / name; }
 
   void WriteFile(const std::string& name, const std::string& content) const {
-    std::ofstream(Path(name), std::ios::binary) << content;
+    gk::testing::WriteHostFile(Path(name), content);
   }
-
   std::string ReadFile(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
+    return gk::testing::ReadHostFile(Path(name));
   }
 
   TemporaryDirectory scratch_;

@@ -53,10 +53,10 @@ struct TailCase {
 };
 
 void PrintTo(const TailCase& c, std::ostream* out) {
-  *out << testing::PrintToString(std::string(c.tail));
+  *out << ::testing::PrintToString(std::string(c.tail));
 }
 
-class NativeTail : public NativeProgram, public testing::WithParamInterface<TailCase> {};
+class NativeTail : public NativeProgram, public ::testing::WithParamInterface<TailCase> {};
 
 // The tail is split on blanks and nothing else: no shell sees it.
 TEST_P(NativeTail, ReachesTheProgramAsBlankSeparatedWords) {
@@ -76,14 +76,14 @@ TEST_P(NativeTail, ReachesTheProgramAsBlankSeparatedWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tails, NativeTail,
-    testing::Values(TailCase{"", {}}, TailCase{"   ", {}},
-                    TailCase{" -map C:\\MAPS\\ARENA.MAP /s2 /v1 /l3",
-                             {"-map", "C:\\MAPS\\ARENA.MAP", "/s2", "/v1", "/l3"}},
-                    TailCase{" one  two\tthree ", {"one", "two", "three"}},
-                    TailCase{
-                        " a%b %PATH% <c >out |e \"q\" 'r' $(touch pwned) `touch pwned` ;x &y *",
-                        {"a%b", "%PATH%", "<c", ">out", "|e", "\"q\"", "'r'", "$(touch", "pwned)",
-                         "`touch", "pwned`", ";x", "&y", "*"}}));
+    ::testing::Values(TailCase{"", {}}, TailCase{"   ", {}},
+                      TailCase{" -map C:\\MAPS\\ARENA.MAP /s2 /v1 /l3",
+                               {"-map", "C:\\MAPS\\ARENA.MAP", "/s2", "/v1", "/l3"}},
+                      TailCase{" one  two\tthree ", {"one", "two", "three"}},
+                      TailCase{
+                          " a%b %PATH% <c >out |e \"q\" 'r' $(touch pwned) `touch pwned` ;x &y *",
+                          {"a%b", "%PATH%", "<c", ">out", "|e", "\"q\"", "'r'", "$(touch", "pwned)",
+                           "`touch", "pwned`", ";x", "&y", "*"}}));
 
 TEST_F(NativeProgram, RunsInTheCurrentDosDirectory) {
   std::filesystem::create_directory(Path("GAME"));
@@ -131,7 +131,7 @@ void PrintTo(const FailureCase& c, std::ostream* out) {
 }
 
 class ProgramThatCannotStart : public HostProcessTest,
-                               public testing::WithParamInterface<FailureCase> {
+                               public ::testing::WithParamInterface<FailureCase> {
  protected:
   void SetUp() override {
     HostProcessTest::SetUp();
@@ -155,7 +155,7 @@ TEST_P(ProgramThatCannotStart, LeavesOneLineSayingWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, ProgramThatCannotStart,
-    testing::Values(
+    ::testing::Values(
         FailureCase{"missing", "nope.exe", "Cannot start NOPE.EXE: file not found", false},
         FailureCase{"missing_directory", "C:\\NO\\SUCH\\GK.EXE",
                     "Cannot start GK.EXE: file not found", false},
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"directory", "TOOLS.EXE", "Cannot start TOOLS.EXE: not a program", false},
         FailureCase{"bad_interpreter", "badbang", "Cannot start BADBANG: No such file or directory",
                     true}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST_F(HostProcessTest, FailureLineStartsOnALineOfItsOwn) {
   console_.console.Write("  Launching");

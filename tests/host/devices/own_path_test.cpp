@@ -14,7 +14,7 @@ namespace gk {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::RunCommand;
+using gk::testing::RunCommand;
 
 std::string DosPathOf(const fs::path& hostPath) {
   HostDosFiles files({{'C', "/"}});
@@ -68,7 +68,7 @@ class TestUser {
 
   bool created() const { return created_; }
   // Runs a program as this user with a clean environment.
-  testing::CommandResult Run(const std::string& program, const std::string& xdgDataHome) {
+  gk::testing::CommandResult Run(const std::string& program, const std::string& xdgDataHome) {
     std::vector<std::string> command = {
         "setpriv", "--reuid=" + name_,       "--regid=" + name_,  "--init-groups", "env",
         "-i",      "HOME=" + home_.string(), "PATH=/usr/bin:/bin"};

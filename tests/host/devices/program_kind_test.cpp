@@ -23,7 +23,7 @@ void PrintTo(const KindCase& c, std::ostream* out) {
   *out << c.hostName << " mode " << std::oct << c.mode << std::dec;
 }
 
-class KindOfProgramTest : public testing::TestWithParam<KindCase> {};
+class KindOfProgramTest : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(KindOfProgramTest, ByContentThenByDosExtension) {
   const KindCase& c = GetParam();
@@ -36,7 +36,7 @@ TEST_P(KindOfProgramTest, ByContentThenByDosExtension) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, KindOfProgramTest,
-    testing::Values(
+    ::testing::Values(
         KindCase{"gk.exe", "GK.EXE", "MZ\x90\x00rest", 0644, ProgramKind::DosExecutable},
         KindCase{"old.exe", "OLD.EXE", "ZM\x90\x00rest", 0644, ProgramKind::DosExecutable},
         KindCase{"tool", "TOOL",

@@ -91,7 +91,7 @@ Bytes Psf2(const std::vector<TableEntry>& table) {
   return bytes;
 }
 
-class PsfFontRomTest : public testing::Test {
+class PsfFontRomTest : public ::testing::Test {
  protected:
   std::string WritePlain(const Bytes& bytes) {
     const fs::path path = directory_.Path() / "font.psf";
@@ -156,7 +156,7 @@ void PrintTo(const DamagedCase& c, std::ostream* out) {
   *out << c.what;
 }
 
-class DamagedFont : public PsfFontRomTest, public testing::WithParamInterface<DamagedCase> {};
+class DamagedFont : public PsfFontRomTest, public ::testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(DamagedFont, IsRefusedWithAMessageAndTheFontBlank) {
   const DamagedCase& damaged = GetParam();
@@ -194,17 +194,17 @@ Bytes TruncatedGzip() {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedFont,
-    testing::Values(DamagedCase{"empty", {}, false},
-                    DamagedCase{"text", {'h', 'e', 'l', 'l', 'o'}, false},
-                    DamagedCase{"psf1 header only", {0x36, 0x04, 0x02, 0x08}, false},
-                    DamagedCase{"psf1 glyphs cut", Cut(Psf1({{{U'A'}}}), 1000), true},
-                    DamagedCase{"psf1 8x16", Psf1({{{U'A'}}}, 16), true},
-                    DamagedCase{"psf1 no table", WithoutTable(Psf1({{{U'A'}}})), true},
-                    DamagedCase{"psf1 height 0", Psf1({{{U'A'}}}, 0), false},
-                    DamagedCase{"psf2 header cut", Cut(Psf2({{{U'A'}}}), 20), false},
-                    DamagedCase{"psf2 glyphs cut", Cut(Psf2({{{U'A'}}, {{U'B'}}}), 36), false},
-                    DamagedCase{"gzip cut", TruncatedGzip(), false}),
-    [](const testing::TestParamInfo<DamagedCase>& info) {
+    ::testing::Values(DamagedCase{"empty", {}, false},
+                      DamagedCase{"text", {'h', 'e', 'l', 'l', 'o'}, false},
+                      DamagedCase{"psf1 header only", {0x36, 0x04, 0x02, 0x08}, false},
+                      DamagedCase{"psf1 glyphs cut", Cut(Psf1({{{U'A'}}}), 1000), true},
+                      DamagedCase{"psf1 8x16", Psf1({{{U'A'}}}, 16), true},
+                      DamagedCase{"psf1 no table", WithoutTable(Psf1({{{U'A'}}})), true},
+                      DamagedCase{"psf1 height 0", Psf1({{{U'A'}}}, 0), false},
+                      DamagedCase{"psf2 header cut", Cut(Psf2({{{U'A'}}}), 20), false},
+                      DamagedCase{"psf2 glyphs cut", Cut(Psf2({{{U'A'}}, {{U'B'}}}), 36), false},
+                      DamagedCase{"gzip cut", TruncatedGzip(), false}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) {
       std::string name = info.param.what;
       for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';

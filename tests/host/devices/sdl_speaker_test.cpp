@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 // SDL's disk audio driver writes the samples it plays to a file, at the pace
 // of a real device, so what the speaker played can be measured.
-class DiskAudio : public testing::Test {
+class DiskAudio : public ::testing::Test {
  protected:
   void SetUp() override {
     file_ = directory_.Path() / "samples.raw";
@@ -65,7 +65,7 @@ void PrintTo(const ToneCase& tone, std::ostream* out) {
   *out << tone.hz << " Hz for " << tone.milliseconds << " ms";
 }
 
-class SpeakerTone : public DiskAudio, public testing::WithParamInterface<ToneCase> {};
+class SpeakerTone : public DiskAudio, public ::testing::WithParamInterface<ToneCase> {};
 
 // The run of non-silent samples lasts about as long as the tone (the
 // driver hands over whole buffers of about 12 ms, and a loaded machine may
@@ -98,8 +98,8 @@ TEST_P(SpeakerTone, PlaysASquareWaveOfTheFrequencyForTheTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tones, SpeakerTone,
-                         testing::Values(ToneCase{90, 80}, ToneCase{100, 80}, ToneCase{1000, 80},
-                                         ToneCase{90, 300}));
+                         ::testing::Values(ToneCase{90, 80}, ToneCase{100, 80}, ToneCase{1000, 80},
+                                           ToneCase{90, 300}));
 
 TEST_F(DiskAudio, SilenceBetweenTwoTones) {
   {

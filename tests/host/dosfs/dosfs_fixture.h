@@ -1,3 +1,4 @@
+// The DOS namespace over a temporary drive C:, with host-side helpers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,11 +10,12 @@
 
 #include "platform/host/dosfs/host_dos_files.h"
 #include "platform/virtual/temporary_directory.h"
+#include "tests/support/host_files.h"
 
 namespace gk::dosfs_test {
 
-void WriteHostFile(const std::string& path, std::string_view content);
-std::string ReadHostFile(const std::string& path);
+using testing::ReadHostFile;
+using testing::WriteHostFile;
 // The names in a host directory, sorted.
 std::vector<std::string> HostNames(const std::string& directory);
 
