@@ -1,4 +1,9 @@
+// The full-screen prompts for the paths the Mapper cannot do without, and the screen they share.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -21,5 +26,29 @@ void PromptMapDirectory(Platform& platform);
 // existing file; ExternalProgramName is then its name without extension, in
 // capitals.
 void PromptExternalProgram(Platform& platform);
+
+// What one path prompt shows on the screen all path prompts share: the
+// title bar, a status line on row 25, two lines of text above a framed
+// input field on row 11.
+struct PathPromptScreen {
+  bool hideCursor = true;  // while the screen is drawn
+  std::string status;      // row 25
+  std::uint8_t statusAttribute = 0x6E;
+  int statusHighlightCells = 0;  // cells from the status text's start lit in 6Fh
+  std::string_view heading;      // row 7
+  int headingColumn = 0;
+  std::string_view example;  // row 8
+  int exampleColumn = 0;
+  int barColumn = 0;  // the bars behind both lines
+  int barCells = 0;
+  int maxLength = 67;  // of the answer
+};
+
+// Draws the prompt afresh and reads the answer in the field (it starts
+// empty).
+std::string ShowPathPrompt(Platform& platform, const PathPromptScreen& screen);
+
+// Shows a complaint on the prompt screen for the usual 2200 ms.
+void PauseOnComplaint(Platform& platform);
 
 }  // namespace gk

@@ -1,10 +1,15 @@
+// Messages on the cleared screen, and ending the program.
 #include "settings/screen_message.h"
 
+#include <cstdlib>
 #include <string>
 
-#include "settings/end_program.h"
-
 namespace gk {
+
+[[noreturn]] void EndProgram(Platform& platform, int code) {
+  platform.process.Exit(code);
+  std::abort();  // Exit never returns; the compiler cannot see that through a virtual call
+}
 
 void WriteClearedScreenMessage(Platform& platform, std::string_view text) {
   platform.console.Write("\n\n\r" + std::string(text));

@@ -1,3 +1,4 @@
+// Messages on the cleared screen, and ending the program.
 #pragma once
 
 #include <string_view>
@@ -5,6 +6,9 @@
 #include "platform/platform.h"
 
 namespace gk {
+
+// Ends the program with the exit code; for functions that never return.
+[[noreturn]] void EndProgram(Platform& platform, int code);
 
 // A message on the cleared screen before an end or a start: two line feeds,
 // a carriage return, the text (which brings its two leading spaces), a line

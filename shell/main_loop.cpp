@@ -1,4 +1,4 @@
-// The main loop: each pass's text screen, its start-up checks, and the restart prompt.
+// The Mapper's main loop: each pass's text screen, its start-up checks, and the restart prompt.
 #include "shell/main_loop.h"
 
 #include <string>
@@ -11,6 +11,8 @@
 #include "settings/screen_message.h"
 #include "settings/session_state.h"
 #include "shell/launch_defaults.h"
+#include "shell/main_menu.h"
+#include "shell/main_screen.h"
 #include "textui/keys.h"
 #include "textui/screen.h"
 
@@ -123,6 +125,18 @@ void AskRestart(Platform& platform) {
     screen(platform);
     AskRestart(platform);
   }
+}
+
+namespace {
+void MainScreenAndMenu(Platform& platform) {
+  DrawMainScreen(platform);
+  RunMainMenu(platform);
+}
+}  // namespace
+
+[[noreturn]] void RunMapper(Platform& platform) {
+  FadeInPending = true;
+  RunMainLoop(platform, MainScreenAndMenu);
 }
 
 }  // namespace gk

@@ -5,6 +5,10 @@
 
 namespace gk {
 
+// The Mapper: process start, then the main loop until the program ends
+// through the platform. Never returns.
+[[noreturn]] void RunMapper(Platform& platform);
+
 // The screen a pass shows once its checks are done: it returns when the
 // player has started a program (or a start was refused), and it may end
 // the program itself.

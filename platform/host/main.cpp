@@ -2,7 +2,7 @@
 #include <exception>
 
 #include "platform/host/host_platform.h"
-#include "shell/mapper_main.h"
+#include "shell/main_loop.h"
 
 int main(int argc, char** argv) {
   try {

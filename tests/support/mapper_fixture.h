@@ -17,7 +17,6 @@
 #include "shell/main_loop.h"
 #include "shell/main_menu.h"
 #include "shell/main_screen.h"
-#include "shell/mapper_main.h"
 #include "tests/support/host_files.h"
 #include "tests/support/sample_settings.h"
 #include "textui/keys.h"

@@ -1,0 +1,198 @@
+// The full-screen path prompts: their shared screen, and the game, map and external-program
+// prompts.
+#include "settings/path_prompts.h"
+
+#include "settings/credit_line.h"
+#include "settings/dos_path.h"
+#include "settings/file_helpers.h"
+#include "settings/mapper_settings.h"
+#include "settings/screen_message.h"
+#include "textui/line_input.h"
+#include "textui/screen.h"
+#include "textui/text_helpers.h"
+
+namespace gk {
+
+namespace {
+constexpr std::string_view kTitle = "*** GORVASH KELBRUN Mapper v1.0 ***";
+constexpr std::uint32_t kComplaintMs = 2200;
+
+void WriteTextOnBar(Platform& platform, std::string_view text, int column, int row, int barColumn,
+                    int barCells, std::uint8_t attribute) {
+  platform.console.GotoXY(column, row);
+  platform.console.Write(text);
+  SetCellAttributes(platform, barColumn, row, barCells, attribute);
+}
+}  // namespace
+
+std::string ShowPathPrompt(Platform& platform, const PathPromptScreen& screen) {
+  FlushKeyboard(platform);
+  platform.console.ClearScreen();
+  if (screen.hideCursor) ShowCursor(platform, false);
+  WriteTitleBar(platform, 1, 0x6E, kTitle);
+  SetCellAttributes(platform, 27, 1, 15, 0x6F);
+  WriteTitleBar(platform, 25, screen.statusAttribute, screen.status);
+  if (screen.statusHighlightCells > 0) {
+    const int statusColumn = 40 - static_cast<int>(screen.status.size()) / 2;
+    SetCellAttributes(platform, statusColumn, 25, screen.statusHighlightCells, 0x6F);
+  }
+  DrawDoubleFrame(platform, 3, 10, 77, 12, 0x1F);
+  WriteTextOnBar(platform, screen.heading, screen.headingColumn, 7, screen.barColumn,
+                 screen.barCells, 0x1F);
+  WriteTextOnBar(platform, screen.example, screen.exampleColumn, 8, screen.barColumn,
+                 screen.barCells, 0x19);
+  platform.console.GotoXY(5, 11);
+  ShowCursor(platform, true);
+  platform.console.SetBackground(1);
+  std::string answer;
+  ReadLine(platform, answer, screen.maxLength);
+  platform.console.SetBackground(0);
+  return answer;
+}
+
+void PauseOnComplaint(Platform& platform) {
+  Pause(platform, kComplaintMs);
+}
+
+namespace {
+bool HoldsGame(Platform& platform, std::string_view directory) {
+  return FileExists(platform, std::string(directory) + "\\gk.exe");
+}
+
+PathPromptScreen GameDirectoryScreen(Platform& platform) {
+  PathPromptScreen screen;
+  const Text<67>& current = MapperSettings.GameDirectory;
+  if (!current.Empty() && HoldsGame(platform, current)) {
+    screen.status = "Current directory -> " + current.Str();
+    screen.statusAttribute = 0x6F;
+  } else {
+    screen.status = "Leave blank - if you don't know";
+  }
+  screen.heading = "Enter full path of Gorvash Kelbrun";
+  screen.headingColumn = 24;
+  screen.example = "Example -> c:\\games\\gorvash";
+  screen.exampleColumn = 27;
+  screen.barColumn = 23;
+  screen.barCells = 36;
+  return screen;
+}
+
+[[noreturn]] void EndOnEmptyAnswer(Platform& platform) {
+  platform.console.SetForeground(7);
+  platform.console.ClearScreen();
+  WriteClearedScreenMessage(platform, "  You shouldn't drink too much whiskey, when you play !");
+  platform.console.WriteLine();
+  EndProgram(platform, 0);
+}
+}  // namespace
+
+void PromptGameDirectory(Platform& platform) {
+  for (;;) {
+    MapperSettings.GameDirectory.Assign(
+        WithoutTrailingSeparator(ShowPathPrompt(platform, GameDirectoryScreen(platform))));
+    if (MapperSettings.GameDirectory.Empty()) EndOnEmptyAnswer(platform);
+    if (HoldsGame(platform, MapperSettings.GameDirectory)) return;
+    ShowCursor(platform, false);
+    ErrorBuzz(platform);
+    platform.console.GotoXY(30, 15);
+    platform.console.WriteLine("GK.EXE not found !");
+    SetCellAttributes(platform, 30, 15, 29, 0x8C);
+    PauseOnComplaint(platform);
+  }
+}
+
+namespace {
+PathPromptScreen MapDirectoryScreen(Platform& platform) {
+  PathPromptScreen screen;
+  const Text<67>& current = MapperSettings.MapRootDirectory;
+  // DirectoryExists comes first: an existing root becomes current.
+  if (DirectoryExists(platform, current) && !current.Empty()) {
+    screen.status = "Current directory -> " + current.Str();
+    screen.statusAttribute = 0x6F;
+  } else {
+    screen.status = "Leave blank if you want " + UpperCase(MapperSettings.GameDirectory);
+  }
+  screen.heading = "Enter full path of the MAPS";
+  screen.headingColumn = 27;
+  screen.example = "Example -> c:\\gorvash\\maps";
+  screen.exampleColumn = 28;
+  screen.barColumn = 26;
+  screen.barCells = 29;
+  return screen;
+}
+
+bool IsYes(std::uint8_t key) {
+  return key == 'y' || key == 'Y' || key == 'z' || key == 'Z';
+}
+
+// Offers to create the missing MapDirectory; true when it exists afterwards.
+bool OfferToCreate(Platform& platform) {
+  const std::string directory = MapperSettings.MapDirectory.Str();
+  ShowCursor(platform, false);
+  ErrorBuzz(platform);
+  WriteTitleBar(platform, 15, 0x0C, "Directory " + UpperCase(directory) + " does not exist !");
+  WriteTitleBar(platform, 17, 0x0F, "Should I create it [y/n] ?");
+  if (!IsYes(platform.keyboard.ReadKey())) return false;
+  if (platform.files.MakeDirectory(directory) == kDosOk) return true;
+  ErrorBuzz(platform);
+  WriteTitleBar(platform, 21, 0x0C, "Error: Could not create " + directory);
+  PauseOnComplaint(platform);
+  return false;
+}
+}  // namespace
+
+void PromptMapDirectory(Platform& platform) {
+  for (;;) {
+    const std::string answer =
+        WithoutTrailingSeparator(ShowPathPrompt(platform, MapDirectoryScreen(platform)));
+    MapperSettings.MapDirectory.Assign(answer.empty() ? MapperSettings.GameDirectory.View()
+                                                      : answer);
+    if (DirectoryExists(platform, MapperSettings.MapDirectory) || OfferToCreate(platform)) {
+      MapperSettings.MapRootDirectory = MapperSettings.MapDirectory.View();
+      return;
+    }
+  }
+}
+
+namespace {
+PathPromptScreen ExternalProgramScreen(Platform& platform) {
+  PathPromptScreen screen;
+  const Text<79>& current = MapperSettings.ExternalProgram;
+  screen.hideCursor = false;
+  if (FileExists(platform, current) && !current.Empty()) {
+    screen.status = "Current program -> " + current.Str();
+    screen.statusAttribute = 0x6F;
+  } else {
+    screen.status = kCreditLine;
+    screen.statusHighlightCells = kCreditHighlightCells;
+  }
+  screen.heading = "Enter full path of external program";
+  screen.headingColumn = 23;
+  screen.example = "Example -> c:\\gorvash\\makemap.exe ";
+  screen.exampleColumn = 24;
+  screen.barColumn = 22;
+  screen.barCells = 37;
+  screen.maxLength = 71;
+  return screen;
+}
+}  // namespace
+
+void PromptExternalProgram(Platform& platform) {
+  for (;;) {
+    MapperSettings.ExternalProgram.Assign(
+        ShowPathPrompt(platform, ExternalProgramScreen(platform)));
+    if (MapperSettings.ExternalProgram.Empty()) return;
+    if (FileExists(platform, MapperSettings.ExternalProgram)) {
+      MapperSettings.ExternalProgramName.Assign(
+          UpperCase(SplitPath(MapperSettings.ExternalProgram).name));
+      return;
+    }
+    ShowCursor(platform, false);
+    platform.console.GotoXY(33, 20);
+    platform.console.WriteLine("File not found !");
+    SetCellAttributes(platform, 33, 20, 24, 0x8C);
+    PauseOnComplaint(platform);
+  }
+}
+
+}  // namespace gk
