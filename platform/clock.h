@@ -1,3 +1,4 @@
+// The clock service: milliseconds, delays and the 70 Hz vertical retrace.
 #pragma once
 
 #include <cstdint>

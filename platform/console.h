@@ -1,3 +1,4 @@
+// The console: characters written at the cursor in the current colour, as DOS writes them.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The display model: text memory, the VGA DAC, the character generator and the picture.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// DOS and runtime error numbers.
 #pragma once
 
 #include <cstdint>

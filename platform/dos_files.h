@@ -1,3 +1,4 @@
+// The DOS file services: attributes, directory entries, handles and paths.
 #pragma once
 
 #include <cstddef>

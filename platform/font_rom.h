@@ -1,3 +1,4 @@
+// The video BIOS's 8x8 font.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// Graphics mode 12h: 640x480 in 16 colours on the display model.
 #pragma once
 
 #include <cstdint>

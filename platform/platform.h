@@ -1,3 +1,4 @@
+// Every service the Mapper asks of its machine.
 #pragma once
 
 #include "platform/clock.h"

@@ -1,3 +1,4 @@
+// The process service: own path, parameters, running other programs, ending.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Runtime errors that end the program as the DOS runtime does.
 #include <cstdlib>
 #include <string>
 

@@ -1,3 +1,4 @@
+// The PC speaker service.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// A VESA BIOS that answers from a table of its card's modes.
 #include "platform/table_vesa_bios.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A VESA BIOS that answers from a table of its card's modes.
 #pragma once
 
 #include <cstddef>

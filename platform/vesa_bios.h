@@ -1,3 +1,4 @@
+// The VESA BIOS Extensions and the memory their far pointers lead into.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The video BIOS and the VGA character generator, on the display model.
 #include "platform/video_bios.h"
 
 namespace gk {

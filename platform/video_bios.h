@@ -1,3 +1,4 @@
+// The video BIOS and the VGA character generator, on the display model.
 #pragma once
 
 #include <array>

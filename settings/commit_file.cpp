@@ -1,3 +1,4 @@
+// COMMIT.DAT, the network driver's file in the game directory.
 #include <array>
 #include <string_view>
 

@@ -1,3 +1,4 @@
+// The credit line of the status line.
 #pragma once
 
 #include <string_view>

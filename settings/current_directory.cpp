@@ -1,3 +1,4 @@
+// Changing the current directory and drive, as DOS ChDir does.
 #include "settings/current_directory.h"
 
 namespace gk {

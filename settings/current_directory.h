@@ -1,3 +1,4 @@
+// Changing the current directory and drive, as DOS ChDir does.
 #pragma once
 
 #include <string>

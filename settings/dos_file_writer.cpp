@@ -1,3 +1,4 @@
+// Writing an open DOS file through a fixed buffer.
 #include "settings/dos_file_writer.h"
 
 #include <algorithm>

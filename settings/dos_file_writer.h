@@ -1,3 +1,4 @@
+// Writing an open DOS file through a fixed buffer.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// Reading an open DOS text file line by line through a fixed buffer.
 #include "settings/dos_line_reader.h"
 
 #include "settings/file_helpers.h"

@@ -1,3 +1,4 @@
+// Reading an open DOS text file line by line through a fixed buffer.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// DOS paths taken apart: directory, name and extension.
 #include "settings/dos_path.h"
 
 namespace gk {

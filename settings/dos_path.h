@@ -1,3 +1,4 @@
+// DOS paths taken apart: directory, name and extension.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The small file helpers every part of the Mapper uses.
 #include "settings/file_helpers.h"
 
 #include <array>

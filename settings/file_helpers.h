@@ -1,3 +1,4 @@
+// The small file helpers every part of the Mapper uses.
 #pragma once
 
 #include <string_view>

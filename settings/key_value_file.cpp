@@ -1,3 +1,4 @@
+// Single key = value lines of other programs' text files.
 #include "settings/key_value_file.h"
 
 #include "settings/dos_file_writer.h"

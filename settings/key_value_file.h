@@ -1,3 +1,4 @@
+// Single key = value lines of other programs' text files.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The game's ten text macros in GORVASH.CFG, shown and edited.
 #include "settings/macro_editor.h"
 
 #include <algorithm>

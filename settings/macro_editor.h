@@ -1,3 +1,4 @@
+// The game's ten text macros in GORVASH.CFG, shown and edited.
 #pragma once
 
 #include "platform/platform.h"

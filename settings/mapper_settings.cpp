@@ -1,3 +1,4 @@
+// The settings record, stored as DAVERAVE.INI.
 #include "settings/mapper_settings.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The settings record, stored as DAVERAVE.INI.
 #pragma once
 
 #include <cstddef>

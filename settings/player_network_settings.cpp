@@ -1,3 +1,4 @@
+// The player name, players and socket in the game's files.
 #include "settings/player_network_settings.h"
 
 #include <string>

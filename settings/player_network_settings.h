@@ -1,3 +1,4 @@
+// The player name, players and socket in the game's files.
 #pragma once
 
 #include "platform/platform.h"

@@ -1,3 +1,4 @@
+// The state of the run besides the settings record.
 #include "settings/session_state.h"
 
 #include "settings/mapper_settings.h"

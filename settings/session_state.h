@@ -1,3 +1,4 @@
+// The state of the run besides the settings record.
 #pragma once
 
 #include "textui/bounded_text.h"

@@ -1,3 +1,4 @@
+// The fake multiplayer choice: never, always or ask me.
 #include "shell/fake_multiplayer_screen.h"
 
 #include <array>

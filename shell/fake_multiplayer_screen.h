@@ -1,3 +1,4 @@
+// The fake multiplayer choice: never, always or ask me.
 #pragma once
 
 #include "platform/platform.h"

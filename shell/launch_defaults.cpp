@@ -1,3 +1,4 @@
+// The default launch options, under the stored settings.
 #include "shell/launch_defaults.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The default launch options, under the stored settings.
 #pragma once
 
 #include "platform/platform.h"

@@ -1,3 +1,4 @@
+// The main screen: its panel, values, buttons, colours and fade-in.
 #include "shell/main_screen.h"
 
 #include "settings/file_helpers.h"

@@ -1,3 +1,4 @@
+// The main screen: its panel, values, buttons, colours and fade-in.
 #pragma once
 
 #include <string_view>

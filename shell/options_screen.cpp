@@ -1,3 +1,4 @@
+// The C command: the options menu of paths and the fake multiplayer choice.
 #include "shell/options_screen.h"
 
 #include "settings/path_prompts.h"

@@ -1,3 +1,4 @@
+// The C command: the options menu of paths and the fake multiplayer choice.
 #pragma once
 
 #include "platform/platform.h"

@@ -1,3 +1,4 @@
+// Row 25 of the main screen: the credit line, "<F1> Help" and alerts.
 #include "shell/status_line.h"
 
 #include "textui/screen.h"

@@ -1,3 +1,4 @@
+// Row 25 of the main screen: the credit line, "<F1> Help" and alerts.
 #pragma once
 
 #include <string_view>

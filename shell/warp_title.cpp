@@ -1,3 +1,4 @@
+// The titles of the stock levels.
 #include "shell/warp_title.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The titles of the stock levels.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The 256-colour palette and its fades.
 #include "video/palette.h"
 
 namespace gk {

@@ -1,3 +1,4 @@
+// The 256-colour palette and its fades.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The Mapper's machine on Linux, assembled once from the host services.
 #include "platform/host/host_platform.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// The Mapper's machine on Linux, assembled once from the host services.
 #pragma once
 
 #include "platform/console.h"

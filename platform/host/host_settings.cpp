@@ -1,3 +1,4 @@
+// The host layer's own settings, from environment variables.
 #include "platform/host/host_settings.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The host layer's own settings, from environment variables.
 #pragma once
 
 #include <string>

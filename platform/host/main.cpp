@@ -1,3 +1,4 @@
+// The Mapper's main(): the Linux machine, then the Mapper.
 #include <cstdio>
 #include <exception>
 

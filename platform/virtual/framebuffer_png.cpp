@@ -1,3 +1,4 @@
+// The 640x480 picture as a PNG file, for looking at a test's graphics.
 #include "platform/virtual/framebuffer_png.h"
 
 #include <png.h>

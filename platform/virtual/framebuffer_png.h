@@ -1,3 +1,4 @@
+// The 640x480 picture as a PNG file, for looking at a test's graphics.
 #pragma once
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// A deterministic 8x8 font of patterns for the tests.
 #include "platform/virtual/pattern_font.h"
 
 namespace gk {

@@ -1,3 +1,4 @@
+// A deterministic 8x8 font of patterns for the tests.
 #pragma once
 
 #include "platform/font_rom.h"

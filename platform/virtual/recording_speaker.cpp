@@ -1,3 +1,4 @@
+// A speaker that records each tone in virtual time.
 #include "platform/virtual/recording_speaker.h"
 
 #include "platform/virtual/virtual_clock.h"

@@ -1,3 +1,4 @@
+// A speaker that records each tone in virtual time.
 #pragma once
 
 #include <cstdint>

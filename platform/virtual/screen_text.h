@@ -1,3 +1,4 @@
+// The text screen as tests read it: rows, cells and a readable dump.
 #pragma once
 
 #include <cstdint>

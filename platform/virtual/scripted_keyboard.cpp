@@ -1,3 +1,4 @@
+// The tests' keyboard: scripted keys, checks and pauses.
 #include "platform/virtual/scripted_keyboard.h"
 
 #include "platform/virtual/virtual_clock.h"

@@ -1,3 +1,4 @@
+// The tests' keyboard: scripted keys, checks and pauses.
 #pragma once
 
 #include <cstdint>

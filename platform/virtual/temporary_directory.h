@@ -1,3 +1,4 @@
+// A fresh temporary directory with a plain 8.3 name, removed at the end.
 #pragma once
 
 #include <filesystem>

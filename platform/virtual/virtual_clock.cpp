@@ -1,3 +1,4 @@
+// Virtual time: delays return at once and move it on.
 #include "platform/virtual/virtual_clock.h"
 
 #include "platform/virtual/script_failure.h"

@@ -1,3 +1,4 @@
+// Virtual time: delays return at once and move it on.
 #pragma once
 
 #include <array>

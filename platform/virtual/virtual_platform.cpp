@@ -1,3 +1,4 @@
+// The whole machine for a test, on the real display model and DOS namespace.
 #include "platform/virtual/virtual_platform.h"
 
 #include <algorithm>

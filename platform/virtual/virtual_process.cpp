@@ -1,3 +1,4 @@
+// The tests' process: path and parameters set by the test, programs recorded.
 #include "platform/virtual/virtual_process.h"
 
 namespace gk {

@@ -1,3 +1,4 @@
+// The tests' process: path and parameters set by the test, programs recorded.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// The virtual platform's VESA card, with the modes a test gives it.
 #include "platform/virtual/virtual_vesa_card.h"
 
 namespace gk {

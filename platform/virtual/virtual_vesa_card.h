@@ -1,3 +1,4 @@
+// The virtual platform's VESA card, with the modes a test gives it.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The words of a DOS command tail, separated by blanks.
 #include "platform/host/devices/blank_separated.h"
 
 namespace gk {

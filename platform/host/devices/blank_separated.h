@@ -1,3 +1,4 @@
+// The words of a DOS command tail, separated by blanks.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The VESA card DOSBox emulates, for the modes the game will find there.
 #include "platform/host/devices/dosbox_vesa_card.h"
 
 #include <array>

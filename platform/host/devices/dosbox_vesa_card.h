@@ -1,3 +1,4 @@
+// The VESA card DOSBox emulates, for the modes the game will find there.
 #pragma once
 
 #include "platform/table_vesa_bios.h"

@@ -1,3 +1,4 @@
+// The executable a command word names, found as a shell would without one.
 #include "platform/host/devices/executable_search.h"
 
 #include <sys/stat.h>

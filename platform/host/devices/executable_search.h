@@ -1,3 +1,4 @@
+// The executable a command word names, found as a shell would without one.
 #pragma once
 
 #include <optional>

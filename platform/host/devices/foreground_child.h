@@ -1,3 +1,4 @@
+// Runs a program in its own process group as the terminal's foreground job.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Where the Mapper lives: its executable, or the data directory.
 #include "platform/host/devices/mapper_location.h"
 
 #include <pwd.h>

@@ -1,3 +1,4 @@
+// Where the Mapper lives: its executable, or the data directory.
 #pragma once
 
 #include <string>

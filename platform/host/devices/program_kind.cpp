@@ -1,3 +1,4 @@
+// What kind of program a host file is: native or DOS.
 #include "platform/host/devices/program_kind.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// What kind of program a host file is: native or DOS.
 #pragma once
 
 #include <string>

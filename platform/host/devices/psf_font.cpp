@@ -1,3 +1,4 @@
+// A Linux console font (PSF 1 or 2) with its Unicode table.
 #include "platform/host/devices/psf_font.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A Linux console font (PSF 1 or 2) with its Unicode table.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The video BIOS's 8x8 font, taken from a Linux console font.
 #include "platform/host/devices/psf_font_rom.h"
 
 #include <zlib.h>

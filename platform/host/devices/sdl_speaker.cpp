@@ -1,3 +1,4 @@
+// The PC speaker as a square wave on the host's audio device.
 #include "platform/host/devices/sdl_speaker.h"
 
 #include <SDL2/SDL.h>

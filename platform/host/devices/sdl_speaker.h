@@ -1,3 +1,4 @@
+// The PC speaker as a square wave on the host's audio device.
 #pragma once
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// The DOS 8.3 names of a host directory, made as DOSBox makes them.
 #include "platform/host/dosfs/directory_names.h"
 
 #include <algorithm>

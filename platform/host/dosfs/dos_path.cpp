@@ -1,3 +1,4 @@
+// DOS paths: their limits, and parsing against each drive's current directory.
 #include "platform/host/dosfs/dos_path.h"
 
 #include "platform/host/dosfs/short_names.h"

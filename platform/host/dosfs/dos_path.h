@@ -1,3 +1,4 @@
+// DOS paths: their limits, and parsing against each drive's current directory.
 #pragma once
 
 #include <cstddef>

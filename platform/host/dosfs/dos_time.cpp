@@ -1,3 +1,4 @@
+// Host times as DOS packs them into directory entries.
 #include "platform/host/dosfs/dos_time.h"
 
 namespace gk::dosfs {

@@ -1,3 +1,4 @@
+// Host times as DOS packs them into directory entries.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The DOS drives and the host directories they show.
 #include "platform/host/dosfs/drive_table.h"
 
 #include <algorithm>

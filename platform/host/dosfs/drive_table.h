@@ -1,3 +1,4 @@
+// The DOS drives and the host directories they show.
 #pragma once
 
 #include <string>

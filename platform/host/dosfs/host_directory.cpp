@@ -1,3 +1,4 @@
+// What a host entry is for the DOS namespace.
 #include "platform/host/dosfs/host_directory.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// What a host entry is for the DOS namespace.
 #pragma once
 
 #include <sys/stat.h>

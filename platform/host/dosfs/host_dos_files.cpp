@@ -1,3 +1,4 @@
+// The DOS file services over the host file system.
 #include "platform/host/dosfs/host_dos_files.h"
 
 #include <fcntl.h>

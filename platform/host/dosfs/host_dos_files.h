@@ -1,3 +1,4 @@
+// The DOS file services over the host file system.
 #pragma once
 
 #include <array>

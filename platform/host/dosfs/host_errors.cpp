@@ -1,3 +1,4 @@
+// DOS error numbers for failed host calls.
 #include "platform/host/dosfs/host_errors.h"
 
 #include <cerrno>

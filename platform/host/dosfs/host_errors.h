@@ -1,3 +1,4 @@
+// DOS error numbers for failed host calls.
 #pragma once
 
 #include "platform/dos_error.h"

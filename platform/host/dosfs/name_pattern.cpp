@@ -1,3 +1,4 @@
+// DOS names and search patterns in the form DOS compares them in.
 #include "platform/host/dosfs/name_pattern.h"
 
 #include <cstddef>

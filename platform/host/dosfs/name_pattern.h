@@ -1,3 +1,4 @@
+// DOS names and search patterns in the form DOS compares them in.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The handle table of the process.
 #include "platform/host/dosfs/open_files.h"
 
 #include <unistd.h>

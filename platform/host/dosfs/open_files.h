@@ -1,3 +1,4 @@
+// The handle table of the process.
 #pragma once
 
 #include <array>

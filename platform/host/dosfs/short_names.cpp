@@ -1,3 +1,4 @@
+// DOS upper case and the short-name rules for host names.
 #include "platform/host/dosfs/short_names.h"
 
 #include <algorithm>

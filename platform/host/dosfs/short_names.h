@@ -1,3 +1,4 @@
+// DOS upper case and the short-name rules for host names.
 #pragma once
 
 #include <optional>
