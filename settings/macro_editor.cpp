@@ -16,9 +16,9 @@ namespace {
 constexpr int kMacroCount = 10;
 constexpr std::size_t kDisplayLineLength = 40;
 constexpr int kMacroTextLength = 34;
-constexpr std::uint8_t kBar = 0x6E;
-constexpr std::uint8_t kFrame = 0x1F;
-constexpr std::uint8_t kMacroLine = 0x1A;
+constexpr std::uint8_t kBar = main_colour::kTitle;
+constexpr std::uint8_t kFrame = main_colour::kPanel;
+constexpr std::uint8_t kMacroLine = main_colour::kLabel;
 constexpr std::uint8_t kPrompt = 0x0F;
 
 std::string MacroKey(char digit) {

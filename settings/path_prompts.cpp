@@ -29,16 +29,17 @@ std::string ShowPathPrompt(Platform& platform, const PathPromptScreen& screen) {
   FlushKeyboard(platform);
   platform.console.ClearScreen();
   if (screen.hideCursor) ShowCursor(platform, false);
-  WriteTitleBar(platform, 1, 0x6E, kTitle);
-  SetCellAttributes(platform, 27, 1, 15, 0x6F);
+  WriteTitleBar(platform, 1, main_colour::kTitle, kTitle);
+  SetCellAttributes(platform, 27, 1, 15, main_colour::kTitleHighlight);
   WriteTitleBar(platform, 25, screen.statusAttribute, screen.status);
   if (screen.statusHighlightCells > 0) {
     const int statusColumn = 40 - static_cast<int>(screen.status.size()) / 2;
-    SetCellAttributes(platform, statusColumn, 25, screen.statusHighlightCells, 0x6F);
+    SetCellAttributes(platform, statusColumn, 25, screen.statusHighlightCells,
+                      main_colour::kTitleHighlight);
   }
-  DrawDoubleFrame(platform, 3, 10, 77, 12, 0x1F);
+  DrawDoubleFrame(platform, 3, 10, 77, 12, main_colour::kPanel);
   WriteTextOnBar(platform, screen.heading, screen.headingColumn, 7, screen.barColumn,
-                 screen.barCells, 0x1F);
+                 screen.barCells, main_colour::kPanel);
   WriteTextOnBar(platform, screen.example, screen.exampleColumn, 8, screen.barColumn,
                  screen.barCells, 0x19);
   platform.console.GotoXY(5, 11);
@@ -64,7 +65,7 @@ PathPromptScreen GameDirectoryScreen(Platform& platform) {
   const Text<67>& current = MapperSettings.GameDirectory;
   if (!current.Empty() && HoldsGame(platform, current)) {
     screen.status = "Current directory -> " + current.Str();
-    screen.statusAttribute = 0x6F;
+    screen.statusAttribute = main_colour::kTitleHighlight;
   } else {
     screen.status = "Leave blank - if you don't know";
   }
@@ -108,7 +109,7 @@ PathPromptScreen MapDirectoryScreen(Platform& platform) {
   // DirectoryExists comes first: an existing root becomes current.
   if (DirectoryExists(platform, current) && !current.Empty()) {
     screen.status = "Current directory -> " + current.Str();
-    screen.statusAttribute = 0x6F;
+    screen.statusAttribute = main_colour::kTitleHighlight;
   } else {
     screen.status = "Leave blank if you want " + UpperCase(MapperSettings.GameDirectory);
   }
@@ -161,7 +162,7 @@ PathPromptScreen ExternalProgramScreen(Platform& platform) {
   screen.hideCursor = false;
   if (FileExists(platform, current) && !current.Empty()) {
     screen.status = "Current program -> " + current.Str();
-    screen.statusAttribute = 0x6F;
+    screen.statusAttribute = main_colour::kTitleHighlight;
   } else {
     screen.status = kCreditLine;
     screen.statusHighlightCells = kCreditHighlightCells;

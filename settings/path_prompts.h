@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "textui/screen.h"
 
 namespace gk {
 
@@ -33,7 +34,7 @@ void PromptExternalProgram(Platform& platform);
 struct PathPromptScreen {
   bool hideCursor = true;  // while the screen is drawn
   std::string status;      // row 25
-  std::uint8_t statusAttribute = 0x6E;
+  std::uint8_t statusAttribute = main_colour::kTitle;
   int statusHighlightCells = 0;  // cells from the status text's start lit in 6Fh
   std::string_view heading;      // row 7
   int headingColumn = 0;

@@ -12,8 +12,8 @@
 namespace gk {
 
 namespace {
-constexpr std::uint8_t kBarAttribute = 0x6E;
-constexpr std::uint8_t kBarHighlightAttribute = 0x6F;
+constexpr std::uint8_t kBarAttribute = main_colour::kTitle;
+constexpr std::uint8_t kBarHighlightAttribute = main_colour::kTitleHighlight;
 constexpr int kCreditRow = 32;
 constexpr std::uint8_t kH = kHelpHeadingAttribute;
 constexpr std::uint8_t kK = kHelpKeyAttribute;

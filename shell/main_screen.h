@@ -4,21 +4,10 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "textui/screen.h"
 #include "video/palette.h"
 
 namespace gk {
-
-// The colours of the main screen and the screens that share its look.
-namespace main_colour {
-inline constexpr std::uint8_t kTitle = 0x6E;
-inline constexpr std::uint8_t kTitleHighlight = 0x6F;
-inline constexpr std::uint8_t kPanel = 0x1F;
-inline constexpr std::uint8_t kLabel = 0x1A;
-inline constexpr std::uint8_t kHotkey = 0x1C;
-inline constexpr std::uint8_t kButton = 0x1E;
-inline constexpr std::uint8_t kValue = 0x0F;
-inline constexpr std::uint8_t kNone = 0x08;
-}  // namespace main_colour
 
 inline constexpr std::string_view kMainTitle = "*** GORVASH KELBRUN Mapper v1.0 ***";
 

@@ -7,8 +7,8 @@ namespace gk {
 
 namespace {
 constexpr int kStatusRow = 25;
-constexpr std::uint8_t kBarAttribute = 0x6E;
-constexpr std::uint8_t kHighlightAttribute = 0x6F;
+constexpr std::uint8_t kBarAttribute = main_colour::kTitle;
+constexpr std::uint8_t kHighlightAttribute = main_colour::kTitleHighlight;
 constexpr std::uint8_t kAlertAttribute = 0xE4;
 constexpr std::uint32_t kAlertMs = 2200;
 }  // namespace

@@ -13,6 +13,18 @@ namespace gk {
 // the attribute painting, not the console colour, decides what shows.
 // Coordinates are 1-based; texts are code page 437 bytes.
 
+// The colours of the main screen and the screens that share its look.
+namespace main_colour {
+inline constexpr std::uint8_t kTitle = 0x6E;
+inline constexpr std::uint8_t kTitleHighlight = 0x6F;
+inline constexpr std::uint8_t kPanel = 0x1F;
+inline constexpr std::uint8_t kLabel = 0x1A;
+inline constexpr std::uint8_t kHotkey = 0x1C;
+inline constexpr std::uint8_t kButton = 0x1E;
+inline constexpr std::uint8_t kValue = 0x0F;
+inline constexpr std::uint8_t kNone = 0x08;
+}  // namespace main_colour
+
 // Box-drawing characters of code page 437.
 namespace box {
 inline constexpr char kHorizontal = '\xC4';
