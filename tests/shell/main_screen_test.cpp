@@ -3,7 +3,6 @@
 #include "shell/help_screen.h"
 #include "shell/status_line.h"
 #include "shell/warp_title.h"
-#include "tests/support/golden_screen.h"
 #include "tests/support/mapper_fixture.h"
 #include "textui/keys.h"
 #include "video/palette.h"
@@ -19,12 +18,6 @@ constexpr std::uint8_t kButton = 0x1E;
 constexpr std::uint8_t kValue = 0x0F;
 constexpr std::uint8_t kNone = 0x08;
 constexpr std::uint8_t kCredit = 0x6F;
-
-// The letters of the main screen's attribute maps.
-constexpr testing::AttributeLegend kLegend = {
-    {' ', 0x07},    {'p', kPanel},  {'t', kTitle}, {'T', kCredit}, {'l', kLabel},
-    {'h', kHotkey}, {'b', kButton}, {'v', kValue}, {'n', kNone},
-};
 
 class MainScreen : public testing::MainScreenTest {
  protected:
@@ -95,7 +88,7 @@ TEST_F(MainScreen, DrawsEveryItemForKnownSettings) {
 24|
 25|tttttttttttttttttttTTTTTTTTttttttttttttttttttttttttttttttttttttttttttttttttttttt
 )",
-                kLegend);
+                testing::kMainScreenLegend);
   EXPECT_FALSE(machine.display.cursor.Visible());
 }
 

@@ -1,3 +1,4 @@
+// The options screen: its four settings and the fake multiplayer choice.
 #include <gtest/gtest.h>
 
 #include "tests/support/mapper_fixture.h"
@@ -6,7 +7,6 @@
 namespace gk {
 namespace {
 
-constexpr std::uint8_t kPanel = 0x1F;
 constexpr std::uint8_t kCurrent = 0x3F;
 
 class Options : public testing::MainScreenTest {
@@ -25,13 +25,61 @@ class Options : public testing::MainScreenTest {
 TEST_F(Options, ShowsTheFourSettings) {
   Type("c");
   machine.PushCheck([&] {
-    EXPECT_EQ(machine.Text(23, 1, 35), "*** GORVASH KELBRUN Mapper v1.0 ***");
-    EXPECT_EQ(machine.Text(23, 25, 34), "Change <1-4>          Cancel <Esc>");
-    ExpectText(30, 9, "(1) Gorvash Directory", 0x1A);
-    ExpectText(30, 12, "(4) Fake Multiplayer", 0x1A);
-    ExpectText(35, 16, "Change: ", 0x0F);
-    EXPECT_EQ(machine.Char(28, 8), 201);
-    EXPECT_EQ(machine.Char(52, 13), 188);
+    EXPECT_SCREEN(machine.display, R"(
+ 1|                      *** GORVASH KELBRUN Mapper v1.0 ***
+ 2|
+ 3|
+ 4|
+ 5|
+ 6|
+ 7|
+ 8|                           ╔═══════════════════════╗
+ 9|                           ║ (1) Gorvash Directory ║
+10|                           ║ (2) Map Directory     ║
+11|                           ║ (3) External Program  ║
+12|                           ║ (4) Fake Multiplayer  ║
+13|                           ╚═══════════════════════╝
+14|
+15|
+16|                                  Change:
+17|
+18|
+19|
+20|
+21|
+22|
+23|
+24|
+25|                      Change <1-4>          Cancel <Esc>
+)",
+                  R"(
+ 1|ttttttttttttttttttttttttttTTTTTTTTTTTTTTTttttttttttttttttttttttttttttttttttttttt
+ 2|
+ 3|
+ 4|
+ 5|
+ 6|
+ 7|
+ 8|                           ppppppppppppppppppppppppp
+ 9|                           plllllllllllllllllllllllp
+10|                           plllllllllllllllllllppppp
+11|                           pllllllllllllllllllllllpp
+12|                           pllllllllllllllllllllllpp
+13|                           ppppppppppppppppppppppppp
+14|
+15|
+16|                                 vvvvvvvvvv
+17|
+18|
+19|
+20|
+21|
+22|
+23|
+24|
+25|tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+)",
+                  testing::kMainScreenLegend);
     EXPECT_TRUE(machine.display.cursor.Visible());
     EXPECT_EQ(machine.display.cursor.column, 43);
     EXPECT_EQ(machine.display.cursor.row, 16);
@@ -82,13 +130,61 @@ TEST_F(Options, FakeMultiplayerChoiceMovesOnWithF) {
 TEST_F(Options, FakeMultiplayerScreenLayout) {
   Type("c4");
   machine.PushCheck([&] {
-    EXPECT_EQ(machine.Text(22, 25, 37), "Change <F>            Confirm <Enter>");
-    ExpectText(16, 11, "F", 0x1C);
-    ExpectText(17, 11, "ake Multiplayer AI ", 0x1A);
-    ExpectText(47, 11, "   ", kPanel);
-    EXPECT_EQ(machine.Text(42, 11, 23), "Never   Always   Ask me");
-    EXPECT_EQ(machine.Char(13, 10), 201);
-    EXPECT_EQ(machine.Char(67, 12), 188);
+    EXPECT_SCREEN(machine.display, R"(
+ 1|                      *** GORVASH KELBRUN Mapper v1.0 ***
+ 2|
+ 3|
+ 4|
+ 5|
+ 6|
+ 7|
+ 8|
+ 9|
+10|            ╔═════════════════════════════════════════════════════╗
+11|            ║  Fake Multiplayer AI       Never   Always   Ask me  ║
+12|            ╚═════════════════════════════════════════════════════╝
+13|
+14|
+15|
+16|
+17|
+18|
+19|
+20|
+21|
+22|
+23|
+24|
+25|                     Change <F>            Confirm <Enter>
+)",
+                  R"(
+ 1|ttttttttttttttttttttttttttTTTTTTTTTTTTTTTttttttttttttttttttttttttttttttttttttttt
+ 2|
+ 3|
+ 4|
+ 5|
+ 6|
+ 7|
+ 8|
+ 9|
+10|            ppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+11|            pplhlllllllllllllllllllppppppcccccppppppppppppppppppppp
+12|            ppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+13|
+14|
+15|
+16|
+17|
+18|
+19|
+20|
+21|
+22|
+23|
+24|
+25|tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+)",
+                  testing::kMainScreenLegend);
   });
   machine.PushKey('\r');
   machine.PushPause(1);

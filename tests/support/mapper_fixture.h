@@ -17,6 +17,7 @@
 #include "shell/main_loop.h"
 #include "shell/main_menu.h"
 #include "shell/main_screen.h"
+#include "tests/support/golden_screen.h"
 #include "tests/support/host_files.h"
 #include "tests/support/sample_settings.h"
 #include "textui/keys.h"
@@ -26,6 +27,13 @@ namespace gk::testing {
 
 inline constexpr std::uint8_t kEnter = key::kEnter;
 inline constexpr std::uint8_t kEsc = key::kEsc;
+
+// The letters of the attribute maps of the main screen and the screens that
+// share its look (see golden_screen.h).
+inline constexpr AttributeLegend kMainScreenLegend = {
+    {' ', 0x07}, {'p', 0x1F}, {'t', 0x6E}, {'T', 0x6F}, {'l', 0x1A}, {'h', 0x1C},
+    {'b', 0x1E}, {'v', 0x0F}, {'n', 0x08}, {'f', 0x19}, {'r', 0x8C}, {'c', 0x3F},
+};
 
 // A machine with the game in C:\GAME (GK.EXE, GORVASH.CFG with Ann's macros,
 // a MAPS folder), maps in C:\MAPS, the Mapper in C:\MAPPER and an unrelated
