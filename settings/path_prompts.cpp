@@ -14,6 +14,12 @@
 namespace gk {
 
 namespace {
+
+// The status line that shows the value a prompt starts from, highlighted.
+void ShowCurrent(PathPromptScreen& screen, std::string_view label, std::string_view current) {
+  screen.status = std::string(label) + std::string(current);
+  screen.statusAttribute = main_colour::kTitleHighlight;
+}
 constexpr std::string_view kTitle = "*** GORVASH KELBRUN Mapper v1.0 ***";
 constexpr std::uint32_t kComplaintMs = 2200;
 
@@ -61,20 +67,18 @@ bool HoldsGame(Platform& platform, std::string_view directory) {
 }
 
 PathPromptScreen GameDirectoryScreen(Platform& platform) {
-  PathPromptScreen screen;
+  PathPromptScreen screen{.heading = "Enter full path of Gorvash Kelbrun",
+                          .headingColumn = 24,
+                          .example = "Example -> c:\\games\\gorvash",
+                          .exampleColumn = 27,
+                          .barColumn = 23,
+                          .barCells = 36};
   const Text<67>& current = MapperSettings.GameDirectory;
   if (!current.Empty() && HoldsGame(platform, current)) {
-    screen.status = "Current directory -> " + current.Str();
-    screen.statusAttribute = main_colour::kTitleHighlight;
+    ShowCurrent(screen, "Current directory -> ", current);
   } else {
     screen.status = "Leave blank - if you don't know";
   }
-  screen.heading = "Enter full path of Gorvash Kelbrun";
-  screen.headingColumn = 24;
-  screen.example = "Example -> c:\\games\\gorvash";
-  screen.exampleColumn = 27;
-  screen.barColumn = 23;
-  screen.barCells = 36;
   return screen;
 }
 
@@ -104,21 +108,19 @@ void PromptGameDirectory(Platform& platform) {
 
 namespace {
 PathPromptScreen MapDirectoryScreen(Platform& platform) {
-  PathPromptScreen screen;
+  PathPromptScreen screen{.heading = "Enter full path of the MAPS",
+                          .headingColumn = 27,
+                          .example = "Example -> c:\\gorvash\\maps",
+                          .exampleColumn = 28,
+                          .barColumn = 26,
+                          .barCells = 29};
   const Text<67>& current = MapperSettings.MapRootDirectory;
   // DirectoryExists comes first: an existing root becomes current.
   if (DirectoryExists(platform, current) && !current.Empty()) {
-    screen.status = "Current directory -> " + current.Str();
-    screen.statusAttribute = main_colour::kTitleHighlight;
+    ShowCurrent(screen, "Current directory -> ", current);
   } else {
     screen.status = "Leave blank if you want " + UpperCase(MapperSettings.GameDirectory);
   }
-  screen.heading = "Enter full path of the MAPS";
-  screen.headingColumn = 27;
-  screen.example = "Example -> c:\\gorvash\\maps";
-  screen.exampleColumn = 28;
-  screen.barColumn = 26;
-  screen.barCells = 29;
   return screen;
 }
 
@@ -157,23 +159,21 @@ void PromptMapDirectory(Platform& platform) {
 
 namespace {
 PathPromptScreen ExternalProgramScreen(Platform& platform) {
-  PathPromptScreen screen;
+  PathPromptScreen screen{.hideCursor = false,
+                          .heading = "Enter full path of external program",
+                          .headingColumn = 23,
+                          .example = "Example -> c:\\gorvash\\makemap.exe ",
+                          .exampleColumn = 24,
+                          .barColumn = 22,
+                          .barCells = 37,
+                          .maxLength = 71};
   const Text<79>& current = MapperSettings.ExternalProgram;
-  screen.hideCursor = false;
   if (FileExists(platform, current) && !current.Empty()) {
-    screen.status = "Current program -> " + current.Str();
-    screen.statusAttribute = main_colour::kTitleHighlight;
+    ShowCurrent(screen, "Current program -> ", current);
   } else {
     screen.status = kCreditLine;
     screen.statusHighlightCells = kCreditHighlightCells;
   }
-  screen.heading = "Enter full path of external program";
-  screen.headingColumn = 23;
-  screen.example = "Example -> c:\\gorvash\\makemap.exe ";
-  screen.exampleColumn = 24;
-  screen.barColumn = 22;
-  screen.barCells = 37;
-  screen.maxLength = 71;
   return screen;
 }
 }  // namespace

@@ -33,7 +33,7 @@ void PromptExternalProgram(Platform& platform);
 // input field on row 11.
 struct PathPromptScreen {
   bool hideCursor = true;  // while the screen is drawn
-  std::string status;      // row 25
+  std::string status{};    // row 25
   std::uint8_t statusAttribute = main_colour::kTitle;
   int statusHighlightCells = 0;  // cells from the status text's start lit in 6Fh
   std::string_view heading;      // row 7
