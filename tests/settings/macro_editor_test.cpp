@@ -1,3 +1,4 @@
+// The macro editor: its screen, and macros read from and written to GORVASH.CFG.
 #include <gtest/gtest.h>
 
 #include "settings/macro_editor.h"
@@ -28,19 +29,65 @@ class Macros : public testing::MainScreenTest {
 
 TEST_F(Macros, ShowsTheTenMacroLines) {
   machine.PushCheck([&] {
-    ExpectLayout();
-    const struct {
-      int row;
-      const char* line;
-    } rows[] = {{5, "<0> \"Hello\""}, {6, "<1> \"Run!\""},
-                {7, "<2> \"\""},      {8, "<3> \"Meet at the docks\""},
-                {12, "<7> "},  // no line in the file
-                {14, "<9> \"9\""}};
-    for (const auto& r : rows) {
-      ExpectText(20, r.row, std::string(" ") + r.line + " ", 0x1A);
-      EXPECT_EQ(machine.Attribute(21 + static_cast<int>(std::string(r.line).size()) + 1, r.row),
-                0x1F);
-    }
+    // <7> has no line in the file.
+    EXPECT_SCREEN(machine.display, R"(
+ 1|                       Macro Editor for Gorvash Kelbrun
+ 2|
+ 3|
+ 4|                  ╔══════════════════════════════════════════╗
+ 5|                  ║ <0> "Hello"                              ║
+ 6|                  ║ <1> "Run!"                               ║
+ 7|                  ║ <2> ""                                   ║
+ 8|                  ║ <3> "Meet at the docks"                  ║
+ 9|                  ║ <4> "4"                                  ║
+10|                  ║ <5> "5"                                  ║
+11|                  ║ <6> "6"                                  ║
+12|                  ║ <7>                                      ║
+13|                  ║ <8> "8"                                  ║
+14|                  ║ <9> "9"                                  ║
+15|                  ╚══════════════════════════════════════════╝
+16|
+17|                               Change Macro < >
+18|
+19|
+20|
+21|
+22|
+23|
+24|
+25|                      Change <0-9>          Cancel <Esc>
+)",
+                  R"(
+ 1|tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+ 2|
+ 3|
+ 4|                  pppppppppppppppppppppppppppppppppppppppppppp
+ 5|                  plllllllllllllpppppppppppppppppppppppppppppp
+ 6|                  pllllllllllllppppppppppppppppppppppppppppppp
+ 7|                  pllllllllppppppppppppppppppppppppppppppppppp
+ 8|                  plllllllllllllllllllllllllpppppppppppppppppp
+ 9|                  plllllllllpppppppppppppppppppppppppppppppppp
+10|                  plllllllllpppppppppppppppppppppppppppppppppp
+11|                  plllllllllpppppppppppppppppppppppppppppppppp
+12|                  pllllllppppppppppppppppppppppppppppppppppppp
+13|                  plllllllllpppppppppppppppppppppppppppppppppp
+14|                  plllllllllpppppppppppppppppppppppppppppppppp
+15|                  pppppppppppppppppppppppppppppppppppppppppppp
+16|
+17|                              vvvvvvvvvvvvvvvvvv
+18|
+19|
+20|
+21|
+22|
+23|
+24|
+25|tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+)",
+                  testing::kMainScreenLegend);
+    EXPECT_EQ(machine.display.cursor.column, 46);
+    EXPECT_EQ(machine.display.cursor.row, 17);
+    EXPECT_TRUE(machine.display.cursor.Visible());
   });
   machine.PushKey(key::kEsc);
   RunEditor();

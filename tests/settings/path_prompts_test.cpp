@@ -11,6 +11,7 @@
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
 #include "tests/support/host_files.h"
+#include "tests/support/mapper_fixture.h"
 
 namespace gk {
 namespace {
@@ -59,14 +60,65 @@ class PathPromptsTest : public ::testing::Test {
 
 TEST_F(PathPromptsTest, GameAnswerLosesItsTrailingBackslash) {
   NextPrompt();
-  ExpectPromptScreen("Enter full path of Gorvash Kelbrun", 24);
   machine.PushCheck([this] {
-    EXPECT_NE(StatusLine().find("Leave blank - if you don't know"), std::string::npos);
-    EXPECT_EQ(machine.Attribute(1, 25), 0x6E);
-    EXPECT_EQ(machine.Text(27, 8, 27), "Example -> c:\\games\\gorvash");
-    EXPECT_EQ(machine.Attribute(23, 7), 0x1F);
-    EXPECT_EQ(machine.Attribute(58, 8), 0x19);
-    EXPECT_EQ(machine.Attribute(59, 8), 0x07);
+    EXPECT_SCREEN(machine.display, R"(
+ 1|                      *** GORVASH KELBRUN Mapper v1.0 ***
+ 2|
+ 3|
+ 4|
+ 5|
+ 6|
+ 7|                       Enter full path of Gorvash Kelbrun
+ 8|                          Example -> c:\games\gorvash
+ 9|
+10|  ╔═════════════════════════════════════════════════════════════════════════╗
+11|  ║                                                                         ║
+12|  ╚═════════════════════════════════════════════════════════════════════════╝
+13|
+14|
+15|
+16|
+17|
+18|
+19|
+20|
+21|
+22|
+23|
+24|
+25|                        Leave blank - if you don't know
+)",
+                  R"(
+ 1|ttttttttttttttttttttttttttTTTTTTTTTTTTTTTttttttttttttttttttttttttttttttttttttttt
+ 2|
+ 3|
+ 4|
+ 5|
+ 6|
+ 7|                      pppppppppppppppppppppppppppppppppppp
+ 8|                      ffffffffffffffffffffffffffffffffffff
+ 9|
+10|  ppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+11|  ppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+12|  ppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+13|
+14|
+15|
+16|
+17|
+18|
+19|
+20|
+21|
+22|
+23|
+24|
+25|tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+)",
+                  testing::kMainScreenLegend);
+    EXPECT_EQ(machine.display.cursor.column, 5);
+    EXPECT_EQ(machine.display.cursor.row, 11);
+    EXPECT_TRUE(machine.display.cursor.Visible());
   });
   Answer("c:\\games\\gk\\");
   const auto code = machine.Run(PromptGameDirectory);
