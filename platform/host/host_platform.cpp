@@ -6,6 +6,7 @@
 
 #include "platform/host/devices/dosbox_vesa_card.h"
 #include "platform/host/terminal/cp437.h"
+#include "platform/host/terminal/screenshot.h"
 
 namespace gk {
 namespace {
@@ -47,6 +48,8 @@ HostPlatform::HostPlatform(int argc, char** argv)
                 terminal_.keyboard, terminal_.clock, terminal_.retrace,
                 speaker_,           vesa_,           ipx_} {
   EnterStartingDirectory(files_);
+  terminal_.keys.TakeKeys(
+      [this](const DosKey& key) { return TakeScreenshotKey(key, display_, files_); });
 }
 
 }  // namespace gk

@@ -100,7 +100,11 @@ void EventLoop::ReadTerminal() {
 bool EventLoop::Decode() {
   const std::string typeahead = session_.TypedInput({});
   if (!typeahead.empty()) keys_.Push(typeahead);
-  return keys_.Decode(std::chrono::steady_clock::now());
+  const bool queued = keys_.Decode(std::chrono::steady_clock::now());
+  const KeyDecoder::ViewportRequest viewport = keys_.TakeViewportRequest();
+  if (viewport.follow) session_.FollowCursorAgain();
+  if (viewport.scroll != 0) session_.ScrollViewport(viewport.scroll);
+  return queued;
 }
 
 // The terminal is gone: end as its hangup signal would.

@@ -1,8 +1,7 @@
 #include "platform/host/terminal/key_decoder.h"
 
 #include <new>
-
-#include "platform/host/terminal/dos_keys.h"
+#include <utility>
 
 namespace gk {
 namespace {
@@ -10,6 +9,12 @@ namespace {
 // How long a lone Esc waits for the rest of a sequence. Terminals send a
 // sequence in one write, so a short pause is enough and keeps Esc quick.
 constexpr int kEscapeWaitMs = 30;
+
+// Rows the viewport moves per notch of the mouse wheel.
+constexpr int kWheelRows = 3;
+// libtermkey's numbers of the wheel's two directions.
+constexpr int kWheelUpButton = 4;
+constexpr int kWheelDownButton = 5;
 
 // The Linux console's keypad 5 without NumLock is CSI G, which its terminfo
 // entry names but libtermkey leaves undecoded.
@@ -59,12 +64,32 @@ bool KeyDecoder::Decode(TimePoint now) {
     }
     escapeDeadline_.reset();
     if (result != TERMKEY_RES_KEY) break;
+    if (TakeMouse(key)) continue;
     NameLinuxKeypadCentre(termkey_, key);
     const DosKey dos = DosKeyOf(key);
+    if (dos.count == 0 || (hostKeys_ && hostKeys_(dos))) continue;
     for (int i = 0; i < dos.count; ++i) Queue(dos.codes[static_cast<std::size_t>(i)]);
-    queued = queued || dos.count > 0;
+    viewport_ = ViewportRequest{.follow = true, .scroll = 0};
+    queued = true;
   }
   return queued;
+}
+
+bool KeyDecoder::TakeMouse(TermKeyKey& key) {
+  if (key.type != TERMKEY_TYPE_MOUSE) return false;
+  TermKeyMouseEvent event{};
+  int button = 0;
+  if (termkey_interpret_mouse(termkey_, &key, &event, &button, nullptr, nullptr) ==
+          TERMKEY_RES_KEY &&
+      event == TERMKEY_MOUSE_PRESS) {
+    if (button == kWheelUpButton) viewport_.scroll -= kWheelRows;
+    if (button == kWheelDownButton) viewport_.scroll += kWheelRows;
+  }
+  return true;
+}
+
+KeyDecoder::ViewportRequest KeyDecoder::TakeViewportRequest() {
+  return std::exchange(viewport_, ViewportRequest{});
 }
 
 std::uint8_t KeyDecoder::TakeCode() {

@@ -4,10 +4,13 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
 #include <termkey.h>
+
+#include "platform/host/terminal/dos_keys.h"
 
 namespace gk {
 
@@ -40,12 +43,30 @@ class KeyDecoder {
   bool HasCode() const { return count_ > 0; }
   std::uint8_t TakeCode();
 
+  // Keys the host takes for itself: each decoded key is offered to the
+  // filter first and is not queued when it returns true.
+  void TakeKeys(std::function<bool(const DosKey&)> filter) { hostKeys_ = std::move(filter); }
+
+  // What the mouse wheel asked of the viewport since the last call: rows to
+  // scroll (up when negative), after bringing it back to the cursor when a
+  // key came first.
+  struct ViewportRequest {
+    bool follow = false;
+    int scroll = 0;
+  };
+  ViewportRequest TakeViewportRequest();
+
  private:
   void Queue(std::uint8_t code);
+  // True when the key was a mouse event (the wheel scrolls, the rest is
+  // dropped).
+  bool TakeMouse(TermKeyKey& key);
   std::size_t Free() const { return codes_.size() - count_; }
 
   TermKey* termkey_;
   std::optional<TimePoint> escapeDeadline_;
+  std::function<bool(const DosKey&)> hostKeys_;
+  ViewportRequest viewport_;
   // Decoded DOS codes, oldest first: a ring of a few keys. Input beyond it
   // waits undecoded in libtermkey and in the terminal.
   std::array<std::uint8_t, 32> codes_{};

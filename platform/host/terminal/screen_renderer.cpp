@@ -73,6 +73,9 @@ struct ScreenRenderer::State {
   std::optional<std::array<Rgb, 16>> palette;
   bool paletteChanged = false;
   std::optional<bool> cursorShown;
+  std::optional<std::string_view> cursorShape;
+  bool mouseReporting = false;
+  bool viewportScrolled = false;                // by the wheel: the window stays put
   std::optional<std::pair<int, int>> cursorAt;  // row, column
   // The mode of the last render, to notice mode changes.
   std::optional<VideoMode> mode;
@@ -90,12 +93,14 @@ struct ScreenRenderer::State {
   void StartRepaint(std::string& out);
   void DeleteImage(std::string& out);
   void FollowMode(const Display& display);
-  void SendPalette(const std::array<Rgb, 16>& colours, std::string& out);
+  bool SendPalette(const std::array<Rgb, 16>& colours, std::string& out);
+  void RepaintOneCell(std::string& out);
   std::vector<ScreenCell> WantedCells(const Display& display);
   std::vector<ScreenCell> TextCells(const Display& display) const;
   const std::vector<ScreenCell>& PictureCells(const Framebuffer& framebuffer);
-  void SendCells(const std::vector<ScreenCell>& cells, const TextColourValues& values,
+  bool SendCells(const std::vector<ScreenCell>& cells, const TextColourValues& values,
                  std::string& out);
+  void SendMouseReporting(const Display& display, std::string& out);
   void SendImage(const Display& display, const std::array<Rgb, 16>& colours, std::string& out);
   void SendCursor(const Display& display, std::string& out);
 };
@@ -149,8 +154,11 @@ std::string ScreenRenderer::RestoreTerminal() {
   std::string out{kResetRendition};
   state_->DeleteImage(out);
   if (state_->paletteChanged) out.append(kResetPalette);
+  if (state_->mouseReporting) out.append(kMouseReportingOff);
+  out.append(kDefaultCursorShape);
   out.append(kShowCursor);
   state_->paletteChanged = false;
+  state_->mouseReporting = false;
   Invalidate();
   return out;
 }
@@ -169,6 +177,7 @@ void ScreenRenderer::State::StartRepaint(std::string& out) {
   state.rendition = GraphicRendition{};
   state.palette.reset();
   state.cursorShown.reset();
+  state.cursorShape.reset();
   state.cursorAt.reset();
   out.append(kResetRendition);
   DeleteImage(out);
@@ -188,15 +197,26 @@ void ScreenRenderer::State::FollowMode(const Display& display) {
   State& state = *this;
   const bool leavesGraphics =
       state.mode == VideoMode::Graphics640x480 && display.mode != VideoMode::Graphics640x480;
-  if (state.mode != display.mode || state.modeRows != ModeRows(display)) viewportTop = 1;
+  if (state.mode != display.mode || state.modeRows != ModeRows(display)) {
+    viewportTop = 1;
+    viewportScrolled = false;
+  }
   if (leavesGraphics) state.known = false;
   state.mode = display.mode;
   state.modeRows = ModeRows(display);
   const Viewport viewport{ModeRows(display), terminal.rows, viewportTop};
-  viewportTop = FollowCursor(viewport, display.cursor.row);
+  if (!viewportScrolled) viewportTop = FollowCursor(viewport, display.cursor.row);
 }
 
-void ScreenRenderer::State::SendPalette(const std::array<Rgb, 16>& colours, std::string& out) {
+void ScreenRenderer::State::SendMouseReporting(const Display& display, std::string& out) {
+  const bool wanted =
+      display.mode != VideoMode::Graphics640x480 && terminal.rows < ModeRows(display);
+  if (wanted == mouseReporting) return;
+  out.append(wanted ? kMouseReportingOn : kMouseReportingOff);
+  mouseReporting = wanted;
+}
+
+bool ScreenRenderer::State::SendPalette(const std::array<Rgb, 16>& colours, std::string& out) {
   State& state = *this;
   bool first = true;
   for (int colour = 0; colour < 16; ++colour) {
@@ -205,10 +225,22 @@ void ScreenRenderer::State::SendPalette(const std::array<Rgb, 16>& colours, std:
     AppendPaletteEntry(out, AnsiIndexOfTextColour(colour), rgb, first);
     first = false;
   }
-  if (first) return;
+  if (first) return false;
   AppendPaletteEnd(out);
   state.palette = colours;
   state.paletteChanged = true;
+  return true;
+}
+
+// The first cell written again as the terminal shows it: printed text that
+// makes xterm redraw the screen in the new palette.
+void ScreenRenderer::State::RepaintOneCell(std::string& out) {
+  if (shown.empty()) return;
+  const PaintedCell& cell = shown.front();
+  AppendCursorPosition(out, 1, 1);
+  AppendRenditionChange(out, rendition, cell.rendition, Encoding());
+  AppendUtf8(cell.glyph, out);
+  cursorAt.reset();
 }
 
 std::vector<ScreenCell> ScreenRenderer::State::WantedCells(const Display& display) {
@@ -249,9 +281,10 @@ const std::vector<ScreenCell>& ScreenRenderer::State::PictureCells(const Framebu
   return picture;
 }
 
-void ScreenRenderer::State::SendCells(const std::vector<ScreenCell>& cells,
+bool ScreenRenderer::State::SendCells(const std::vector<ScreenCell>& cells,
                                       const TextColourValues& values, std::string& out) {
   State& state = *this;
+  bool sent = false;
   const ColourEncoding encoding = Encoding();
   std::optional<std::pair<int, int>> next;  // where the terminal's cursor is after the last glyph
   bool repositionNext = false;
@@ -271,8 +304,10 @@ void ScreenRenderer::State::SendCells(const std::vector<ScreenCell>& cells,
       next = std::pair{row, column + 1};
       repositionNext = !cell.widthAgreed;
       state.cursorAt.reset();
+      sent = true;
     }
   }
+  return sent;
 }
 
 void ScreenRenderer::State::SendImage(const Display& display, const std::array<Rgb, 16>& colours,
@@ -304,6 +339,10 @@ void ScreenRenderer::State::SendCursor(const Display& display, std::string& out)
       AppendCursorPosition(out, row, column);
       state.cursorAt = std::pair{row, column};
     }
+    const std::string_view shape =
+        display.cursor.endLine - display.cursor.startLine < 3 ? kUnderlineCursor : kBlockCursor;
+    if (state.cursorShape != shape) out.append(shape);
+    state.cursorShape = shape;
     if (state.cursorShown != true) out.append(kShowCursor);
   } else if (state.cursorShown != false) {
     out.append(kHideCursor);
@@ -319,6 +358,19 @@ int ScreenRenderer::ViewportTop() const {
   return state_->viewportTop;
 }
 
+void ScreenRenderer::ScrollViewport(int rows) {
+  State& state = *state_;
+  const Viewport viewport{state.modeRows, state.terminal.rows, state.viewportTop};
+  const int window = viewport.WindowRows();
+  if (state.terminal.rows >= state.modeRows || window == 0) return;
+  state.viewportTop = std::clamp(state.viewportTop + rows, 1, state.modeRows - window);
+  state.viewportScrolled = true;
+}
+
+void ScreenRenderer::FollowCursorAgain() {
+  state_->viewportScrolled = false;
+}
+
 std::string ScreenRenderer::Render(const Display& display) {
   State& state = *state_;
   std::string out;
@@ -326,8 +378,11 @@ std::string ScreenRenderer::Render(const Display& display) {
   if (!state.known) state.StartRepaint(out);
   const std::array<Rgb, 16> colours = TextColours(display.dac);
   const ColourEncoding encoding = state.Encoding();
-  if (encoding == ColourEncoding::Palette) state.SendPalette(colours, out);
-  state.SendCells(state.WantedCells(display), ColourValues(encoding, colours), out);
+  state.SendMouseReporting(display, out);
+  const bool paletteSent = encoding == ColourEncoding::Palette && state.SendPalette(colours, out);
+  const bool cellsSent =
+      state.SendCells(state.WantedCells(display), ColourValues(encoding, colours), out);
+  if (paletteSent && !cellsSent && !state.imageShown) state.RepaintOneCell(out);
   state.SendImage(display, colours, out);
   state.SendCursor(display, out);
   return out;

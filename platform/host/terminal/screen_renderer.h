@@ -73,7 +73,14 @@ std::string RenderTooSmallNotice(const TerminalProperties& terminal);
 // appears outside the escape sequences it makes. Colours: SGR 38;2/48;2 from
 // the DAC, or the nearest of 256 (38;5), or, with palette changes, SGR
 // 30-37/90-97 and 40-47 on palette entries it sets with OSC 4 (ST-ended);
-// the blink bit is SGR 5.
+// the blink bit is SGR 5. A render that changes palette entries and paints
+// no cell ends by writing one shown cell again as it is: xterm recolours the
+// cells on the screen after OSC 4 only when printed text follows, so a fade
+// step would otherwise stay unseen.
+//
+// The cursor, when the model shows one, is a blinking underline for a shape
+// of at most three scan lines (the 6-7 of the text screens) and a blinking
+// block otherwise (DECSCUSR).
 //
 // Screen placement: the 80-column screen sits at the top left; the rest of a
 // larger terminal is cleared with every full repaint. When the terminal has
@@ -83,7 +90,10 @@ std::string RenderTooSmallNotice(const TerminalProperties& terminal);
 // top when the mode is entered and scrolls only as far as needed to keep the
 // cursor's row in it (the cursor's position counts whether it is shown or
 // not: a screen that wants a part of it seen leaves the hidden cursor
-// there).
+// there). While such a window is shown, the terminal reports mouse buttons,
+// so that the wheel can scroll the window (ScrollViewport) until the next
+// key brings it back to the cursor (FollowCursorAgain); otherwise mouse
+// reporting is off and the terminal's own text selection works.
 //
 // Graphics mode is drawn as braille (2x4 dots per cell), scaled to fit 80x25
 // cells with the picture's aspect kept; or, with a picture protocol, as one
@@ -118,7 +128,8 @@ class ScreenRenderer {
 
   // Bytes that hand the terminal back in its own state: default colours and
   // attributes (SGR 0), the terminal's own palette (OSC 104) when this
-  // renderer changed it, default cursor shape, cursor shown. Send before a
+  // renderer changed it, default cursor shape (CSI 0 SP q), cursor shown,
+  // mouse reporting off when it was on. Send before a
   // child runs and at the end; the renderer then forgets what the terminal
   // shows.
   std::string RestoreTerminal();
@@ -131,6 +142,12 @@ class ScreenRenderer {
 
   // The first mode row the viewport shows at the top (1 when all fit).
   int ViewportTop() const;
+  // Moves the window of a viewport by `rows` (up when negative), as far as
+  // the mode's rows go, and keeps it there instead of following the cursor.
+  // Nothing happens when all rows fit.
+  void ScrollViewport(int rows);
+  // The window follows the cursor again.
+  void FollowCursorAgain();
 
  private:
   struct State;

@@ -48,5 +48,13 @@ inline constexpr std::string_view kClearScreen = "\x1b[2J";
 inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 inline constexpr std::string_view kHideCursor = "\x1b[?25l";
 inline constexpr std::string_view kResetPalette = "\x1b]104\x1b\\";
+// DECSCUSR: a blinking underline or block, and the terminal's own shape.
+inline constexpr std::string_view kUnderlineCursor = "\x1b[3 q";
+inline constexpr std::string_view kBlockCursor = "\x1b[1 q";
+inline constexpr std::string_view kDefaultCursorShape = "\x1b[0 q";
+// Mouse reporting of button presses (the wheel among them) in the SGR
+// encoding, and off again.
+inline constexpr std::string_view kMouseReportingOn = "\x1b[?1000h\x1b[?1006h";
+inline constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1000l";
 
 }  // namespace gk

@@ -43,6 +43,11 @@ class TerminalSession : public TerminalControl {
 
   const TerminalProperties& Properties() const { return renderer_.Terminal(); }
 
+  // The mouse wheel scrolls the window of a 50-row mode in a shorter
+  // terminal; the next key brings the window back to the cursor.
+  void ScrollViewport(int rows) { renderer_.ScrollViewport(rows); }
+  void FollowCursorAgain() { renderer_.FollowCursorAgain(); }
+
  private:
   enum class State { Held, Released, Restored };
 

@@ -11,6 +11,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 using ::testing::SizeIs;
+using ::testing::StartsWith;
 
 // A screen like the main screen: a title bar, a double frame, text.
 void DrawSampleScreen(RenderFixture& f) {
@@ -117,8 +118,10 @@ TEST_F(PaletteTerminal, FadeStepSendsOnlyChangedPaletteEntries) {
     }
     ++display_.dac.writes;
     const std::string bytes = Show();
+    // The changed entries, then the first cell printed again as it is, so
+    // that xterm redraws the screen in the new colours.
     EXPECT_THAT(bytes, MatchesRegex("\x1b\\]4(;[0-9]+;rgb:[0-9a-f]{2}/[0-9a-f]{2}/[0-9a-f]{2})+"
-                                    "\x1b\\\\"))
+                                    "\x1b\\\\\x1b\\[1;1H(\x1b\\[[0-9;]*m)?.+"))
         << "step " << step;
     EXPECT_LT(bytes.size(), 400u);
     const Rgb yellow = kVgaColours[14];
@@ -134,7 +137,7 @@ TEST_F(PaletteTerminal, FadeStepSendsOnlyChangedPaletteEntries) {
 TEST_F(PaletteTerminal, OneRegisterChangeSendsOneEntry) {
   Show();
   SetDac(20, 63, 32, 0);  // colour 6, ANSI palette entry 3
-  EXPECT_EQ(Show(), "\x1b]4;3;rgb:ff/82/00\x1b\\");
+  EXPECT_THAT(Show(), StartsWith("\x1b]4;3;rgb:ff/82/00\x1b\\\x1b[1;1H"));
   SetDac(200, 1, 2, 3);  // no text colour shows register 200
   EXPECT_EQ(Show(), "");
 }

@@ -91,6 +91,23 @@ TEST_F(TextScreen, CursorFollowsTheModel) {
   EXPECT_EQ(screen_->CursorRow(), 25);
 }
 
+// The DOS shapes as DECSCUSR: the text screens' scan lines 6-7 are a
+// blinking underline, a tall shape a blinking block; each is sent once, and
+// the terminal gets its own shape back when the Mapper hands it over.
+TEST_F(TextScreen, CursorShapeIsAnUnderlineAndTheTerminalsOwnComesBack) {
+  display_.cursor = Cursor{12, 7, 6, 7};
+  EXPECT_THAT(Show(), HasSubstr("\x1b[3 q"));
+  display_.cursor.column = 13;
+  EXPECT_THAT(Show(), ::testing::Not(HasSubstr(" q")));
+  display_.cursor.startLine = 0;
+  EXPECT_THAT(Show(), HasSubstr("\x1b[1 q"));
+  display_.cursor.startLine = 0x20;
+  EXPECT_THAT(Show(), ::testing::Not(HasSubstr(" q")));
+  EXPECT_THAT(renderer_.RestoreTerminal(), HasSubstr("\x1b[0 q"));
+  display_.cursor = Cursor{12, 7, 6, 7};
+  EXPECT_THAT(Show(), HasSubstr("\x1b[3 q"));
+}
+
 TEST_F(TextScreen, CursorOutsideTheScreenIsHidden) {
   display_.cursor = Cursor{81, 3, 6, 7};
   Show();

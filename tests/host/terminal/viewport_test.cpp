@@ -92,6 +92,41 @@ TEST_F(ShortTerminal, TwentyFiveRowModeFitsWithoutWindow) {
   for (int row = 26; row <= 30; ++row) EXPECT_TRUE(screen_->Cell(1, row).defaultBackground);
 }
 
+// The wheel moves the window away from the cursor, within the mode's rows,
+// and the window stays there while the screen changes until it is asked to
+// follow the cursor again. The terminal reports the mouse only while the
+// window is shown.
+TEST_F(ShortTerminal, WheelScrollsTheWindowUntilItFollowsTheCursorAgain) {
+  display_.cursor.row = 1;
+  EXPECT_THAT(Show(), ::testing::HasSubstr("\x1b[?1000h\x1b[?1006h"));
+  renderer_.ScrollViewport(6);
+  Show();
+  ExpectWindow(7);
+  renderer_.ScrollViewport(100);
+  Write(1, 30, "row 30 again", 0x0F);
+  Show();
+  ExpectWindow(21);
+  renderer_.ScrollViewport(-3);
+  Show();
+  ExpectWindow(18);
+  renderer_.FollowCursorAgain();
+  Show();
+  ExpectWindow(1);
+  ExpectSameAsFreshRender();
+
+  SetMode(VideoMode::Text80x25);
+  EXPECT_THAT(Show(), ::testing::HasSubstr("\x1b[?1006l\x1b[?1000l"));
+  renderer_.ScrollViewport(3);  // all rows fit: nothing to scroll
+  Show();
+  EXPECT_EQ(renderer_.ViewportTop(), 1);
+  EXPECT_THAT(renderer_.RestoreTerminal(), ::testing::Not(::testing::HasSubstr("?1000")));
+}
+
+TEST_F(ShortTerminal, MouseReportingEndsWithTheHandover) {
+  Show();
+  EXPECT_THAT(renderer_.RestoreTerminal(), ::testing::HasSubstr("\x1b[?1006l\x1b[?1000l"));
+}
+
 class TallTerminal : public RenderFixture {
  public:
   TallTerminal() : RenderFixture({.columns = 90, .rows = 50}) {}
@@ -104,6 +139,7 @@ TEST_F(TallTerminal, FiftyRowsFitAndLeavingThemClearsTheRowsBelow) {
   Show();
   EXPECT_EQ(screen_->Cell(1, 50).glyph, U's');
   EXPECT_EQ(renderer_.ViewportTop(), 1);
+  EXPECT_THAT(renderer_.Render(display_), ::testing::Not(::testing::HasSubstr("?1000h")));
 
   SetMode(VideoMode::Text80x25);
   Show();
