@@ -9,11 +9,15 @@
 //   terminal_showcase retrace        140 vertical retraces, timed
 //   terminal_showcase socket         a 5 s delay that a datagram "done" ends
 //   terminal_showcase run PROGRAM [TAIL]  x runs the DOS path PROGRAM
+//   terminal_showcase fade [PASS]    fades in as the main screen does; with a
+//                                    pass, it stops after that one of 31
+//   terminal_showcase graphics       a picture in graphics mode; q ends
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -21,6 +25,7 @@
 #include "platform/host/host_platform.h"
 #include "textui/line_input.h"
 #include "textui/screen.h"
+#include "video/palette.h"
 
 namespace {
 
@@ -185,6 +190,54 @@ void ShowRun(Platform& platform, std::string_view program, std::string_view tail
   }
 }
 
+// The main screen's fade-in: palette saved and blacked out, the screen
+// drawn, then 30 steps up to the palette.
+void ShowFade(Platform& platform, int stopAfterPass) {
+  platform.video.SetMode(gk::VideoMode::Text80x25);
+  gk::Palette saved{};
+  gk::ReadPalette(platform, saved, 0, 255);
+  gk::BlackOutPalette(platform, 0, 255);
+  DrawFrame(platform, "Fade");
+  int pass = 0;
+  gk::FadeIn(platform, saved, 0, 255, 30, [&] {
+    if (++pass != stopAfterPass) return;
+    platform.keyboard.ReadKey();
+    platform.process.Exit(0);
+  });
+  platform.keyboard.ReadKey();
+  platform.process.Exit(0);
+}
+
+// A picture in every colour: a band of the 16 colours, a frame and a
+// diagonal. q leaves graphics mode and shows how many other keys arrived;
+// the next key ends.
+void ShowGraphics(Platform& platform) {
+  platform.graphics.Enter();
+  platform.graphics.Clear();
+  for (int colour = 0; colour < 16; ++colour) {
+    platform.graphics.SetColor(static_cast<std::uint8_t>(colour));
+    for (int y = 200; y < 280; ++y) {
+      for (int x = colour * 40; x < colour * 40 + 40; ++x) platform.graphics.Plot(x, y);
+    }
+  }
+  platform.graphics.SetColor(15);
+  for (int x = 0; x < 640; ++x) platform.graphics.Plot(x, 0), platform.graphics.Plot(x, 479);
+  for (int y = 0; y < 480; ++y) platform.graphics.Plot(0, y), platform.graphics.Plot(639, y);
+  platform.graphics.SetColor(12);
+  for (int i = 0; i < 480; ++i) platform.graphics.Plot(i * 4 / 3, i);
+  int keys = 0;
+  for (;;) {
+    const std::uint8_t code = platform.keyboard.ReadKey();
+    if (code == 'q') {
+      platform.graphics.Leave();
+      platform.console.Write("keys " + std::to_string(keys));
+      platform.keyboard.ReadKey();
+      platform.process.Exit(0);
+    }
+    ++keys;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,6 +254,8 @@ int main(int argc, char** argv) {
     if (mode == "retrace") ShowRetrace(platform);
     if (mode == "socket") ShowSocket(host);
     if (mode == "run" && argc > 2) ShowRun(platform, argv[2], argc > 3 ? argv[3] : "");
+    if (mode == "fade") ShowFade(platform, argc > 2 ? std::atoi(argv[2]) : 0);
+    if (mode == "graphics") ShowGraphics(platform);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "terminal_showcase: %s\n", error.what());
     return 1;
