@@ -52,9 +52,11 @@ inline constexpr std::string_view kResetPalette = "\x1b]104\x1b\\";
 inline constexpr std::string_view kUnderlineCursor = "\x1b[3 q";
 inline constexpr std::string_view kBlockCursor = "\x1b[1 q";
 inline constexpr std::string_view kDefaultCursorShape = "\x1b[0 q";
-// Mouse reporting of button presses (the wheel among them) in the SGR
-// encoding, and off again.
-inline constexpr std::string_view kMouseReportingOn = "\x1b[?1000h\x1b[?1006h";
-inline constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1000l";
+// Mouse reporting of button presses (the wheel among them) in the classic
+// encoding (CSI M and three bytes), which libtermkey decodes whatever the
+// terminfo entry says; the SGR encoding is turned off in case another
+// program left it on. Then off again.
+inline constexpr std::string_view kMouseReportingOn = "\x1b[?1006l\x1b[?1000h";
+inline constexpr std::string_view kMouseReportingOff = "\x1b[?1000l";
 
 }  // namespace gk

@@ -23,7 +23,7 @@ namespace {
 constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?7l\x1b[?25l";
 constexpr std::string_view kLeaveScreen = "\x1b[?7h\x1b[?1049l";
 // The terminal's own look, for the signal path that cannot ask the renderer.
-constexpr std::string_view kDefaultLook = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1006l\x1b[?1000l";
+constexpr std::string_view kDefaultLook = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1000l";
 constexpr std::string_view kResetPalette = "\x1b]104\x1b\\";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 // Asks for colour 0 of the palette and whether a one-pixel kitty graphics

@@ -98,7 +98,7 @@ TEST_F(ShortTerminal, TwentyFiveRowModeFitsWithoutWindow) {
 // window is shown.
 TEST_F(ShortTerminal, WheelScrollsTheWindowUntilItFollowsTheCursorAgain) {
   display_.cursor.row = 1;
-  EXPECT_THAT(Show(), ::testing::HasSubstr("\x1b[?1000h\x1b[?1006h"));
+  EXPECT_THAT(Show(), ::testing::HasSubstr("\x1b[?1000h"));
   renderer_.ScrollViewport(6);
   Show();
   ExpectWindow(7);
@@ -115,7 +115,7 @@ TEST_F(ShortTerminal, WheelScrollsTheWindowUntilItFollowsTheCursorAgain) {
   ExpectSameAsFreshRender();
 
   SetMode(VideoMode::Text80x25);
-  EXPECT_THAT(Show(), ::testing::HasSubstr("\x1b[?1006l\x1b[?1000l"));
+  EXPECT_THAT(Show(), ::testing::HasSubstr("\x1b[?1000l"));
   renderer_.ScrollViewport(3);  // all rows fit: nothing to scroll
   Show();
   EXPECT_EQ(renderer_.ViewportTop(), 1);
@@ -124,7 +124,7 @@ TEST_F(ShortTerminal, WheelScrollsTheWindowUntilItFollowsTheCursorAgain) {
 
 TEST_F(ShortTerminal, MouseReportingEndsWithTheHandover) {
   Show();
-  EXPECT_THAT(renderer_.RestoreTerminal(), ::testing::HasSubstr("\x1b[?1006l\x1b[?1000l"));
+  EXPECT_THAT(renderer_.RestoreTerminal(), ::testing::HasSubstr("\x1b[?1000l"));
 }
 
 class TallTerminal : public RenderFixture {
