@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/renderer/wire_frame.h"
 #include "bench/terminal_kinds.h"
 #include "platform/display.h"
 #include "platform/host/terminal/screen_renderer.h"
@@ -16,6 +17,7 @@ namespace {
 
 using bench::LabelTerminalKind;
 using bench::TerminalOfKind;
+using bench::WireFrame;
 
 void Write(Display& display, int column, int row, const std::string& text, std::uint8_t attribute) {
   for (char c : text) {
@@ -169,66 +171,40 @@ void BraillePicture(benchmark::State& state) {
 }
 BENCHMARK(BraillePicture);
 
-void PlotLine(Framebuffer& framebuffer, int x1, int y1, int x2, int y2, std::uint8_t colour) {
-  const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
-  for (int step = 0; step <= steps; ++step) {
-    const int x = steps == 0 ? x1 : x1 + (x2 - x1) * step / steps;
-    const int y = steps == 0 ? y1 : y1 + (y2 - y1) * step / steps;
-    framebuffer.pixels[static_cast<std::size_t>(y * Framebuffer::kWidth + x)] = colour;
-  }
-}
-
-// A wire-frame like a map preview's: 400 walls of one-pixel lines in the
-// preview's colours on black, rooms of them joined by corridors.
-Display WireFrame() {
-  Display display;
-  LoadDefaultPalette(display.dac);
-  display.mode = VideoMode::Graphics640x480;
-  display.cursor.startLine = 0x20;
-  const std::uint8_t colours[] = {15, 12, 13};
-  unsigned seed = 1;
-  const auto next = [&seed](int range) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<int>((seed >> 16) % static_cast<unsigned>(range));
-  };
-  for (int room = 0; room < 100; ++room) {
-    const int x = 20 + next(560), y = 20 + next(400), w = 10 + next(50), h = 10 + next(50);
-    const std::uint8_t colour = colours[room % 3];
-    PlotLine(display.framebuffer, x, y, x + w, y, colour);
-    PlotLine(display.framebuffer, x + w, y, x + w, y + h, colour);
-    PlotLine(display.framebuffer, x + w, y + h, x, y + h, colour);
-    PlotLine(display.framebuffer, x, y + h, x, y, colour);
-  }
-  for (int y = 238; y <= 242; ++y) PlotLine(display.framebuffer, 318, y, 322, y, 2);
-  PlotLine(display.framebuffer, 320, 240, 323, 240, 10);
-  ++display.framebuffer.changes;
-  return display;
-}
-
 // Arguments: the picture protocol, the terminal's pixel width and height.
+// One whole picture on a cleared screen and its bytes; braille fills the
+// 80x25 cells whatever the pixels.
 void WireFramePicture(benchmark::State& state) {
   Display display = WireFrame();
+  const auto protocol = static_cast<PictureProtocol>(state.range(0));
   ScreenRenderer renderer({.pixelWidth = static_cast<int>(state.range(1)),
                            .pixelHeight = static_cast<int>(state.range(2)),
-                           .picture = static_cast<PictureProtocol>(state.range(0))});
+                           .picture = protocol});
   renderer.Render(display);
   std::size_t bytes = 0;
   for (auto _ : state) {
     ++display.framebuffer.changes;
+    renderer.Invalidate();  // the whole screen: the picture and the cells around it
     const std::string out = renderer.Render(display);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(bytes);
-  state.SetLabel(
-      std::string(state.range(0) == static_cast<int>(PictureProtocol::Sixel) ? "sixel" : "kitty") +
-      " " + std::to_string(state.range(1)) + "x" + std::to_string(state.range(2)));
+  const char* const names[] = {"braille", "sixel", "kitty"};
+  state.SetLabel(std::string(names[state.range(0)]) + " " + std::to_string(state.range(1)) + "x" +
+                 std::to_string(state.range(2)));
 }
 BENCHMARK(WireFramePicture)
-    ->Args({static_cast<int>(PictureProtocol::Sixel), 800, 500})
-    ->Args({static_cast<int>(PictureProtocol::Sixel), 1920, 1080})
-    ->Args({static_cast<int>(PictureProtocol::Kitty), 800, 500})
-    ->Args({static_cast<int>(PictureProtocol::Kitty), 1920, 1080})
+    ->ArgsProduct({{static_cast<int>(PictureProtocol::Sixel),
+                    static_cast<int>(PictureProtocol::Kitty),
+                    static_cast<int>(PictureProtocol::Braille)},
+                   {800},
+                   {500}})
+    ->ArgsProduct({{static_cast<int>(PictureProtocol::Sixel),
+                    static_cast<int>(PictureProtocol::Kitty),
+                    static_cast<int>(PictureProtocol::Braille)},
+                   {1920},
+                   {1080}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

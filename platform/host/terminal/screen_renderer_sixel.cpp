@@ -59,23 +59,26 @@ std::string SixelImage(const ScaledPicture& picture, const std::array<Rgb, 16>& 
   std::vector<std::uint8_t> dots(static_cast<std::size_t>(width) * 16);
   for (int top = 0; top < picture.height; top += kBandRows) {
     std::fill(dots.begin(), dots.end(), 0);
-    std::array<bool, 16> present{};
+    std::array<int, 16> pixels{};
     const int rows = std::min(kBandRows, picture.height - top);
     for (int row = 0; row < rows; ++row) {
       for (int x = 0; x < width; ++x) {
-        const std::uint8_t colour = picture.At(x, top + row);
+        const std::uint8_t colour = picture.At(x, top + row) & 15;
         dots[static_cast<std::size_t>(colour) * static_cast<std::size_t>(width) +
              static_cast<std::size_t>(x)] |= static_cast<std::uint8_t>(1 << row);
-        present[colour] = true;
+        ++pixels[colour];
       }
     }
     if (top > 0) out.push_back('-');
-    bool first = true;
+    // The band's most frequent colour paints the whole band as one run;
+    // the others paint their dots over it.
+    const auto background =
+        static_cast<int>(std::max_element(pixels.begin(), pixels.end()) - pixels.begin());
+    out += "#" + std::to_string(background);
+    AppendRun(static_cast<char>(kNoDots + (1 << rows) - 1), width, out);
     for (int colour = 0; colour < 16; ++colour) {
-      if (!present[static_cast<std::size_t>(colour)]) continue;
-      if (!first) out.push_back('$');
-      first = false;
-      out += "#" + std::to_string(colour);
+      if (colour == background || pixels[static_cast<std::size_t>(colour)] == 0) continue;
+      out += "$#" + std::to_string(colour);
       AppendColourLine(&dots[static_cast<std::size_t>(colour) * static_cast<std::size_t>(width)],
                        width, out);
     }

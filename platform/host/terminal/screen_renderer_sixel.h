@@ -14,8 +14,9 @@ namespace gk {
 // at the top left and never scrolls the screen), then back to the terminal's
 // default (CSI ? 80 l). The DCS declares square pixels and the picture's
 // size, sets colour registers 0-15 to `colours`, and paints every pixel, six
-// rows a band, each colour of a band as one line of runs (!n for four or
-// more).
+// rows a band: the band's most frequent colour as one run across the whole
+// band, then each other colour of the band as one line of runs (!n for four
+// or more) over it.
 std::string SixelImage(const ScaledPicture& picture, const std::array<Rgb, 16>& colours);
 
 }  // namespace gk

@@ -1,0 +1,183 @@
+// The Mapper's sixel encoder against libsixel's on the same wire-frame picture.
+#include <benchmark/benchmark.h>
+#include <png.h>
+#include <sixel.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/renderer/wire_frame.h"
+#include "platform/host/terminal/screen_renderer_scaled_picture.h"
+#include "platform/host/terminal/screen_renderer_sixel.h"
+#include "platform/host/terminal/terminal_colours.h"
+#include "platform/virtual/temporary_directory.h"
+
+extern char** environ;
+
+namespace gk {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A wire-frame of a few thousand walls.
+constexpr int kRooms = 1000;
+
+std::array<Rgb, 16> Colours(const Dac& dac) {
+  std::array<Rgb, 16> colours{};
+  for (int colour = 0; colour < 16; ++colour) {
+    colours[static_cast<std::size_t>(colour)] = TextColour(dac, colour);
+  }
+  return colours;
+}
+
+int AppendSixel(char* data, int size, void* priv) {
+  static_cast<std::string*>(priv)->append(data, static_cast<std::size_t>(size));
+  return size;
+}
+
+// libsixel's encoder on the indexed picture with the 16 colours as its
+// fixed palette, no dithering, with one of its encoding policies.
+class LibsixelEncoder {
+ public:
+  LibsixelEncoder(const std::array<Rgb, 16>& colours, int policy) {
+    sixel_output_new(&output_, AppendSixel, &out_, nullptr);
+    if (output_) sixel_output_set_encode_policy(output_, policy);
+    sixel_dither_new(&dither_, 16, nullptr);
+    std::array<unsigned char, 48> palette{};
+    for (std::size_t colour = 0; colour < 16; ++colour) {
+      palette[colour * 3] = colours[colour].red;
+      palette[colour * 3 + 1] = colours[colour].green;
+      palette[colour * 3 + 2] = colours[colour].blue;
+    }
+    sixel_dither_set_palette(dither_, palette.data());
+    sixel_dither_set_pixelformat(dither_, SIXEL_PIXELFORMAT_PAL8);
+    sixel_dither_set_diffusion_type(dither_, SIXEL_DIFFUSE_NONE);
+  }
+  ~LibsixelEncoder() {
+    sixel_dither_unref(dither_);
+    sixel_output_unref(output_);
+  }
+  LibsixelEncoder(const LibsixelEncoder&) = delete;
+  LibsixelEncoder& operator=(const LibsixelEncoder&) = delete;
+
+  bool Ready() const { return output_ != nullptr && dither_ != nullptr; }
+
+  const std::string& Encode(std::vector<unsigned char>& pixels, int width, int height) {
+    out_.clear();
+    if (SIXEL_FAILED(sixel_encode(pixels.data(), width, height, 8, dither_, output_))) out_.clear();
+    return out_;
+  }
+
+ private:
+  std::string out_;
+  sixel_output_t* output_ = nullptr;
+  sixel_dither_t* dither_ = nullptr;
+};
+
+// Whether sixel2png decodes the sixel bytes to exactly the picture in its
+// colours (within the rounding of sixel's percent colours).
+bool DecodesToPicture(const std::string& sixel, const ScaledPicture& picture,
+                      const std::array<Rgb, 16>& colours) {
+  const TemporaryDirectory folder;
+  const std::filesystem::path input = folder.Path() / "PICTURE.SIX";
+  const std::filesystem::path output = folder.Path() / "PICTURE.PNG";
+  std::ofstream(input, std::ios::binary) << sixel;
+  std::vector<std::string> arguments{"timeout",      "30", "sixel2png",    "-i",
+                                     input.string(), "-o", output.string()};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawnp(&child, "timeout", nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, output.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
+  if (static_cast<int>(image.width) != picture.width ||
+      static_cast<int>(image.height) != picture.height) {
+    return false;
+  }
+  const auto close = [](int a, int b) { return std::abs(a - b) <= 3; };
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const std::size_t at = (static_cast<std::size_t>(y) * picture.width + x) * 3;
+      const Rgb want = colours[picture.At(x, y)];
+      if (!close(rgb[at], want.red) || !close(rgb[at + 1], want.green) ||
+          !close(rgb[at + 2], want.blue)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Both encoders in turn on the unscaled 640x480 picture, each timed on its
+// own: bytes and time of each and the Mapper's as a share of libsixel's.
+// The argument is libsixel's encoding policy (its default, or the smallest
+// output).
+void SixelAgainstLibsixel(benchmark::State& state) {
+  const Display display = bench::WireFrame(kRooms);
+  const std::array<Rgb, 16> colours = Colours(display.dac);
+  const ScaledPicture picture{Framebuffer::kWidth, Framebuffer::kHeight,
+                              std::vector<std::uint8_t>(display.framebuffer.pixels.begin(),
+                                                        display.framebuffer.pixels.end())};
+  const int policy = static_cast<int>(state.range(0));
+  LibsixelEncoder libsixel(colours, policy);
+  if (!libsixel.Ready()) {
+    state.SkipWithError("libsixel did not start");
+    return;
+  }
+  std::vector<unsigned char> pixels(picture.pixels.begin(), picture.pixels.end());
+  const std::string ours = SixelImage(picture, colours);
+  const std::string theirs = libsixel.Encode(pixels, picture.width, picture.height);
+  if (!DecodesToPicture(ours, picture, colours) || !DecodesToPicture(theirs, picture, colours)) {
+    state.SkipWithError("an encoding does not decode to the picture (is sixel2png installed?)");
+    return;
+  }
+  Clock::duration oursTime{}, theirsTime{};
+  std::size_t oursBytes = 0, theirsBytes = 0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    const std::string encoded = SixelImage(picture, colours);
+    const Clock::time_point middle = Clock::now();
+    pixels.assign(picture.pixels.begin(), picture.pixels.end());
+    const Clock::time_point resumed = Clock::now();
+    const std::string& reference = libsixel.Encode(pixels, picture.width, picture.height);
+    const Clock::time_point end = Clock::now();
+    oursTime += middle - start;
+    theirsTime += end - resumed;
+    oursBytes = encoded.size();
+    theirsBytes = reference.size();
+    benchmark::DoNotOptimize(encoded.data());
+    benchmark::DoNotOptimize(reference.data());
+  }
+  const auto ms = [&state](Clock::duration time) {
+    return std::chrono::duration<double, std::milli>(time).count() /
+           static_cast<double>(state.iterations());
+  };
+  state.counters["mapper_ms"] = ms(oursTime);
+  state.counters["libsixel_ms"] = ms(theirsTime);
+  state.counters["time_ratio"] = ms(oursTime) / ms(theirsTime);
+  state.counters["mapper_bytes"] = static_cast<double>(oursBytes);
+  state.counters["libsixel_bytes"] = static_cast<double>(theirsBytes);
+  state.counters["bytes_ratio"] = static_cast<double>(oursBytes) / static_cast<double>(theirsBytes);
+  state.SetLabel(policy == SIXEL_ENCODEPOLICY_SIZE ? "libsixel for size" : "libsixel default");
+}
+BENCHMARK(SixelAgainstLibsixel)
+    ->Arg(SIXEL_ENCODEPOLICY_AUTO)
+    ->Arg(SIXEL_ENCODEPOLICY_SIZE)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace gk
