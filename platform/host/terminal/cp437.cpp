@@ -1,3 +1,4 @@
+// Code page 437 glyphs as Unicode, and typed characters back to code page 437.
 #include "platform/host/terminal/cp437.h"
 
 #include <algorithm>

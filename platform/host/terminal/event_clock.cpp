@@ -1,3 +1,4 @@
+// The clock and the vertical retrace of the terminal host, waiting in the event loop.
 #include "platform/host/terminal/event_clock.h"
 
 namespace gk {

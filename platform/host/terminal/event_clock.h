@@ -1,3 +1,4 @@
+// The clock and the vertical retrace of the terminal host, waiting in the event loop.
 #pragma once
 
 #include "platform/clock.h"

@@ -1,3 +1,4 @@
+// The one place where the terminal host blocks: poll on the terminal, resizes and a socket.
 #include "platform/host/terminal/event_loop.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// Terminal input decoded by libtermkey into DOS key codes, the mouse wheel and host keys.
 #include "platform/host/terminal/key_decoder.h"
 
 #include <new>

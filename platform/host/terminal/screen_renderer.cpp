@@ -1,3 +1,4 @@
+// The display model drawn on a terminal: the bytes that bring it up to date.
 #include "platform/host/terminal/screen_renderer.h"
 
 #include <algorithm>

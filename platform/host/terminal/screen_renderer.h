@@ -1,3 +1,4 @@
+// The display model drawn on a terminal: the bytes that bring it up to date.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The graphics picture as Unicode braille in the text cells.
 #include "platform/host/terminal/screen_renderer_braille.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The graphics picture as Unicode braille in the text cells.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// A text cell as the renderer draws it: glyph, colours, blink.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The graphics picture as an image of the kitty graphics protocol.
 #include "platform/host/terminal/screen_renderer_kitty.h"
 
 #include <zlib.h>

@@ -1,3 +1,4 @@
+// The graphics picture as an image of the kitty graphics protocol.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The notice that asks for a terminal of at least 80x25 characters.
 #include <algorithm>
 #include <string>
 

@@ -1,3 +1,4 @@
+// The graphics picture scaled to the pixels a terminal shows it in.
 #include "platform/host/terminal/screen_renderer_scaled_picture.h"
 
 #include <algorithm>

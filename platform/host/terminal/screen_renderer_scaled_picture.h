@@ -1,3 +1,4 @@
+// The graphics picture scaled to the pixels a terminal shows it in.
 #pragma once
 
 #include <cstdint>

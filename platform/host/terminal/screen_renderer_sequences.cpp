@@ -1,3 +1,4 @@
+// The escape sequences the renderer sends: positions, colours, palette, modes.
 #include "platform/host/terminal/screen_renderer_sequences.h"
 
 #include <charconv>

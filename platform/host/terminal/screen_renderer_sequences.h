@@ -1,3 +1,4 @@
+// The escape sequences the renderer sends: positions, colours, palette, modes.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The graphics picture as DEC sixel graphics.
 #include "platform/host/terminal/screen_renderer_sixel.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The graphics picture as DEC sixel graphics.
 #pragma once
 
 #include <array>

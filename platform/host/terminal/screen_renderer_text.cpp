@@ -1,3 +1,4 @@
+// Text mode cells as the renderer draws them, glyph overrides included.
 #include "platform/host/terminal/screen_renderer_text.h"
 
 #include <algorithm>

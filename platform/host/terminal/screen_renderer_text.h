@@ -1,3 +1,4 @@
+// Text mode cells as the renderer draws them, glyph overrides included.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Which rows of a 50-row mode a shorter terminal shows.
 #include "platform/host/terminal/screen_renderer_viewport.h"
 
 #include <algorithm>

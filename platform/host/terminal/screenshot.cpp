@@ -1,3 +1,4 @@
+// F12 in graphics mode: the 640x480 picture as a PNG file in the DOS current directory.
 #include "platform/host/terminal/screenshot.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// Text colours from the VGA DAC, and their forms for 256-colour and palette terminals.
 #include "platform/host/terminal/terminal_colours.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The terminal host's services, built in the order they need each other.
 #pragma once
 
 #include <cstdlib>

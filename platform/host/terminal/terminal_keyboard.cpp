@@ -1,3 +1,4 @@
+// The keyboard service on the terminal: DOS key codes from the key decoder.
 #include "platform/host/terminal/terminal_keyboard.h"
 
 namespace gk {

@@ -1,3 +1,4 @@
+// The keyboard service on the terminal: DOS key codes from the key decoder.
 #pragma once
 
 #include "platform/host/terminal/event_loop.h"

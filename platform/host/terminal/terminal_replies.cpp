@@ -1,3 +1,4 @@
+// The terminal's answers to queries, taken out of what it sends.
 #include "platform/host/terminal/terminal_replies.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The terminal's answers to queries, taken out of what it sends.
 #pragma once
 
 #include <optional>

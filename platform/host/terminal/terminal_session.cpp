@@ -1,3 +1,4 @@
+// The terminal the Mapper runs in: raw mode, alternate screen, queries, hand-over.
 #include "platform/host/terminal/terminal_session.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The terminal the Mapper runs in: raw mode, alternate screen, queries, hand-over.
 #pragma once
 
 #include <string>

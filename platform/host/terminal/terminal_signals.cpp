@@ -1,3 +1,4 @@
+// Signals that must restore the terminal, and the resize notifier.
 #include "platform/host/terminal/terminal_signals.h"
 
 #include <fcntl.h>

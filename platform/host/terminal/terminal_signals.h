@@ -1,3 +1,4 @@
+// Signals that must restore the terminal, and the resize notifier.
 #pragma once
 
 #include <string_view>

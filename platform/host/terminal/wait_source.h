@@ -1,3 +1,4 @@
+// A descriptor the event loop watches besides the terminal (the IPX socket).
 #pragma once
 
 namespace gk {
