@@ -52,6 +52,7 @@ inline constexpr std::uint8_t kShiftF1 = 0x54;
 inline constexpr std::uint8_t kCtrlF1 = 0x5E;
 inline constexpr std::uint8_t kAltF1 = 0x68;
 inline constexpr std::uint8_t kF11 = 0x85;
+inline constexpr std::uint8_t kF12 = 0x86;  // no screen reads it: the host takes it
 
 // The scan code of Alt with a letter (either case), 0 for other characters:
 // the letter rows of the keyboard are numbered from 10h, 1Eh and 2Ch.

@@ -1,3 +1,4 @@
+// Real terminal emulators on a virtual X display, seen through screenshots.
 #include "tests/support/x_terminal.h"
 
 #include <fcntl.h>

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/host/terminal/terminal_colours.h"
+#include "platform/keyboard.h"
 
 namespace gk {
 namespace {
@@ -86,7 +87,7 @@ std::optional<std::string> SaveScreenshot(const Display& display, DosFiles& file
 }
 
 bool TakeScreenshotKey(const DosKey& key, const Display& display, DosFiles& files) {
-  const bool f12 = key.count == 2 && key.codes[0] == 0 && key.codes[1] == kScreenshotScanCode;
+  const bool f12 = key.count == 2 && key.codes[0] == 0 && key.codes[1] == scan::kF12;
   if (!f12 || display.mode != VideoMode::Graphics640x480) return false;
   SaveScreenshot(display, files);
   return true;

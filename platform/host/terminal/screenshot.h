@@ -11,9 +11,6 @@
 
 namespace gk {
 
-// The scan code of F12, which no screen of the Mapper reads.
-inline constexpr std::uint8_t kScreenshotScanCode = 0x86;
-
 // The framebuffer as a 16-colour indexed PNG, each index in the colour the
 // DAC gives it, exactly 640x480.
 std::vector<std::uint8_t> EncodeScreenshotPng(const Framebuffer& framebuffer, const Dac& dac);

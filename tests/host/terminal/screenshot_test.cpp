@@ -16,9 +16,9 @@
 #include "platform/host/dosfs/host_dos_files.h"
 #include "platform/host/terminal/screenshot.h"
 #include "platform/virtual/temporary_directory.h"
-#include "tests/support/run_command.h"
 #include "tests/host/terminal/vga_colours.h"
 #include "tests/support/pty_terminal.h"
+#include "tests/support/run_command.h"
 #include "tests/support/tmux_session.h"
 
 namespace gk::test {

@@ -1,3 +1,4 @@
+// Fades in xterm and kitty, seen through screenshots of their windows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

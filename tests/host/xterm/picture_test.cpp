@@ -1,3 +1,4 @@
+// The graphics picture in xterm (sixel) and kitty (its graphics protocol).
 #include <gtest/gtest.h>
 
 #include <algorithm>
