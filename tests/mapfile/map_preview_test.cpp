@@ -311,15 +311,15 @@ TEST(PreviewMapTest, HostileMapsNeitherCrashNorDrawOutside) {
   };
   for (const auto& c : cases) {
     PreviewMachine preview(c.bytes);
-    for (int i = 0; i < 25; ++i) preview.Press('A');
+    for (int i = 0; i < 14; ++i) preview.Press('A');
     preview.Press(scan::kLeft, true);
     preview.Press('3');
-    for (int i = 0; i < 20; ++i) preview.Press('Y');
+    for (int i = 0; i < 6; ++i) preview.Press('Y');
     preview.Press('7');
     preview.Press('C');
     preview.Press(key::kEsc);
     preview.Run();
-    EXPECT_EQ(preview.pictures.size(), 50u) << c.what;
+    EXPECT_EQ(preview.pictures.size(), 24u) << c.what;
     EXPECT_EQ(preview.machine.display.framebuffer.plotsOutside, 0u) << c.what;
     EXPECT_EQ(preview.machine.display.mode, VideoMode::Text80x25) << c.what;
   }

@@ -9,6 +9,7 @@
 #include "platform/virtual/temporary_directory.h"
 #include "platform/virtual/virtual_platform.h"
 #include "tests/mapfile/map_fixture.h"
+#include "tools/mapbuilder/demo_maps.h"
 #include "tools/mapbuilder/map_builder.h"
 
 namespace gk {
@@ -97,6 +98,26 @@ TEST(CountMapObjectsTest, StartsRespawnsCreaturesAndSecrets) {
   expected[kLastItem] = 1;
   expected[kThirdCreature] = 3;
   expected[kLastCreature] = 1;
+  EXPECT_EQ(statistics.objectCounts, expected);
+}
+
+TEST(CountMapObjectsTest, DemoArena) {
+  const MapStatistics statistics = CountBytes(mapbuilder::ArenaMap().Bytes());
+  EXPECT_EQ(statistics.sectorCount, 5);
+  EXPECT_EQ(statistics.wallCount, 28);
+  EXPECT_EQ(statistics.spriteCount, 18);
+  EXPECT_EQ(statistics.secretCount, 1);
+  EXPECT_EQ(statistics.deathmatchStarts, 3);
+  EXPECT_EQ(statistics.cooperativeStarts, 2);
+  std::array<std::uint8_t, kObjectRows> expected{};
+  expected[kFirstWeapon] = 2;  // one of them respawned
+  expected[kThirdWeapon] = 1;
+  expected[kFirstAmmunition] = 2;
+  expected[16] = 1;
+  expected[17] = 1;
+  expected[kLastItem] = 1;
+  expected[24] = 3;
+  expected[kThirdCreature] = 2;
   EXPECT_EQ(statistics.objectCounts, expected);
 }
 

@@ -134,7 +134,8 @@ std::vector<DemoMap> DemoMaps() {
   maps.push_back({"TOWER.MAP", "TOWER", "One round room (read-only)", true, TowerMap()});
   maps.push_back({"WARREN.MAP", "WARREN", "1024 cells: as many sectors as the engine takes", false,
                   GridMap(32, 32)});
-  maps.push_back({"The Long Hall of Echoes.map", "THELON~1", "", false, HallMap()});
+  maps.push_back({"The Long Hall of Echoes.map", "THELON~1", "A corridor with a long host name",
+                  false, HallMap()});
   return maps;
 }
 
