@@ -319,7 +319,7 @@ TEST(PreviewMapTest, HostileMapsNeitherCrashNorDrawOutside) {
     preview.Press('C');
     preview.Press(key::kEsc);
     preview.Run();
-    EXPECT_EQ(preview.pictures.size(), 24u) << c.what;
+    EXPECT_EQ(preview.pictures.size(), 25u) << c.what;
     EXPECT_EQ(preview.machine.display.framebuffer.plotsOutside, 0u) << c.what;
     EXPECT_EQ(preview.machine.display.mode, VideoMode::Text80x25) << c.what;
   }
