@@ -1,6 +1,7 @@
 // Reading map files at the positions of their layout, validation and the empty map.
 #include "mapfile/map_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -38,14 +39,24 @@ MapFileReader::~MapFileReader() {
 }
 
 void MapFileReader::ReadBytes(std::uint32_t position, void* bytes, std::uint32_t count) {
-  std::uint32_t done = 0;
-  std::uint32_t reached = 0;
-  if (open_ && position <= 0x7FFFFFFFu &&
-      platform_.files.Seek(handle_, static_cast<std::int32_t>(position), SeekOrigin::Start,
-                           reached) == kDosOk) {
-    if (platform_.files.Read(handle_, bytes, count, done) != kDosOk) done = 0;
+  auto* out = static_cast<std::uint8_t*>(bytes);
+  const bool inWindow = position >= windowStart_ && count <= windowLength_ &&
+                        position - windowStart_ <= windowLength_ - count;
+  if (!inWindow) {
+    windowStart_ = position;
+    windowLength_ = 0;
+    std::uint32_t reached = 0;
+    if (open_ && position <= 0x7FFFFFFFu &&
+        platform_.files.Seek(handle_, static_cast<std::int32_t>(position), SeekOrigin::Start,
+                             reached) == kDosOk &&
+        platform_.files.Read(handle_, window_.data(), kWindowSize, windowLength_) != kDosOk) {
+      windowLength_ = 0;
+    }
   }
-  std::memset(static_cast<std::uint8_t*>(bytes) + done, 0, count - done);
+  const std::uint32_t offset = position - windowStart_;
+  const std::uint32_t available = std::min(count, windowLength_ - std::min(offset, windowLength_));
+  std::memcpy(out, window_.data() + offset, available);
+  std::memset(out + available, 0, count - available);
 }
 
 std::uint32_t MapFileReader::Size() {

@@ -1,6 +1,7 @@
 // The map file layout that the Mapper reads, the validation rule and the empty map.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -90,6 +91,10 @@ struct SpriteRecord {
 // counts of a damaged file may promise records it does not hold: bytes past
 // its end read as zeros, and a file that cannot be opened reads as zeros
 // throughout. Nothing outside the file is ever read.
+//
+// The file is read through a window of its bytes, so that the many small
+// record reads of a large map cost a few file reads. Forget drops the
+// window: the reads after it see the file as it is now.
 class MapFileReader {
  public:
   MapFileReader(Platform& platform, std::string_view path);
@@ -100,8 +105,10 @@ class MapFileReader {
   bool IsOpen() const { return open_; }
   // The file's size in bytes; 0 when it is not open.
   std::uint32_t Size();
-  // Fills `count` bytes from `position`, zeros where the file has none.
+  // Fills `count` bytes (at most a record) from `position`, zeros where the
+  // file has none.
   void ReadBytes(std::uint32_t position, void* bytes, std::uint32_t count);
+  void Forget() { windowLength_ = 0; }
 
   MapFileHeader Header();
   std::uint16_t ReadUint16(std::uint32_t position);
@@ -112,9 +119,14 @@ class MapFileReader {
   SpriteRecord Sprite(std::uint32_t sectors, std::uint32_t walls, std::uint32_t i);
 
  private:
+  static constexpr std::uint32_t kWindowSize = 8192;
+
   Platform& platform_;
   DosHandle handle_ = 0;
   bool open_ = false;
+  std::array<std::uint8_t, kWindowSize> window_{};
+  std::uint32_t windowStart_ = 0;
+  std::uint32_t windowLength_ = 0;  // less than the size only at the file's end
 };
 
 // Whether the file is a map the Mapper reads: at least 26 bytes, beginning

@@ -256,6 +256,7 @@ void PreviewMap(Platform& platform, std::string_view path) {
       bool redraw = true;
       do {
         if (redraw) {
+          map.Forget();  // every drawing reads the walls from the file again
           graphics.Clear();
           DrawWalls(graphics, map, view, sectors, walls);
           DrawStartMarker(graphics, header, view);
