@@ -40,6 +40,10 @@ MapFileReader::~MapFileReader() {
 
 void MapFileReader::ReadBytes(std::uint32_t position, void* bytes, std::uint32_t count) {
   auto* out = static_cast<std::uint8_t*>(bytes);
+  if (position >= knownEnd_) {
+    std::memset(out, 0, count);
+    return;
+  }
   const bool inWindow = position >= windowStart_ && count <= windowLength_ &&
                         position - windowStart_ <= windowLength_ - count;
   if (!inWindow) {
@@ -52,6 +56,7 @@ void MapFileReader::ReadBytes(std::uint32_t position, void* bytes, std::uint32_t
         platform_.files.Read(handle_, window_.data(), kWindowSize, windowLength_) != kDosOk) {
       windowLength_ = 0;
     }
+    if (windowLength_ < kWindowSize) knownEnd_ = windowStart_ + windowLength_;
   }
   const std::uint32_t offset = position - windowStart_;
   const std::uint32_t available = std::min(count, windowLength_ - std::min(offset, windowLength_));

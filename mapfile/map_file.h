@@ -108,7 +108,10 @@ class MapFileReader {
   // Fills `count` bytes (at most a record) from `position`, zeros where the
   // file has none.
   void ReadBytes(std::uint32_t position, void* bytes, std::uint32_t count);
-  void Forget() { windowLength_ = 0; }
+  void Forget() {
+    windowLength_ = 0;
+    knownEnd_ = kUnknownEnd;
+  }
 
   MapFileHeader Header();
   std::uint16_t ReadUint16(std::uint32_t position);
@@ -120,6 +123,7 @@ class MapFileReader {
 
  private:
   static constexpr std::uint32_t kWindowSize = 8192;
+  static constexpr std::uint32_t kUnknownEnd = 0xFFFFFFFFu;
 
   Platform& platform_;
   DosHandle handle_ = 0;
@@ -127,6 +131,8 @@ class MapFileReader {
   std::array<std::uint8_t, kWindowSize> window_{};
   std::uint32_t windowStart_ = 0;
   std::uint32_t windowLength_ = 0;  // less than the size only at the file's end
+  // Where a short read found the file's end: the bytes from there are zeros.
+  std::uint32_t knownEnd_ = kUnknownEnd;
 };
 
 // Whether the file is a map the Mapper reads: at least 26 bytes, beginning

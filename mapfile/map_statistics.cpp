@@ -5,6 +5,7 @@
 
 #include "mapfile/map_file.h"
 #include "settings/dos_path.h"
+#include "textui/bounded_text.h"
 #include "textui/keys.h"
 #include "textui/screen.h"
 #include "textui/text_helpers.h"
@@ -198,7 +199,7 @@ void ShowMapStatistics(Platform& platform, std::string_view path) {
   const MapStatistics statistics = CountMapObjects(platform, path);
   const std::uint32_t fileSize = MapFileReader(platform, path).Size();
   DrawFrame(platform);
-  const std::string title = "Statistics of " + SplitPath(path).name.substr(0, 30);
+  const std::string title = "Statistics of " + SplitPath(Text<79>(path)).name.substr(0, 30);
   WriteAt(platform, title, 40 - static_cast<int>(title.size()) / 2, 1, kTitleColour);
   DrawJunctions(platform);
   WriteAt(platform, "Weapons", 11, 1, kHeadingColour);
