@@ -246,6 +246,28 @@ TEST(PreviewMapTest, ResetRestoresTheFirstPictureExactly) {
   }
 }
 
+// Nothing of the map is kept between drawings: a wall moved in the file
+// while the preview shows is drawn where it now stands.
+TEST(PreviewMapTest, EveryRedrawReadsTheWallsAgain) {
+  const auto roomWithInner = [](std::int32_t inner) {
+    MapBuilder map;
+    map.AddRoom(0, 0, 1024, 1024);
+    map.AddRoom(inner, inner, inner + 256, inner + 256);
+    return map.Bytes();
+  };
+  PreviewMachine preview(roomWithInner(256));
+  preview.machine.PushCheck(
+      [&] { testing::WriteBytes(preview.machine.HostPath("MAPS/TEST.MAP"), roomWithInner(512)); });
+  preview.Press('5');
+  preview.Press(key::kEsc);
+  preview.Run();
+  ASSERT_EQ(preview.pictures.size(), 2u);
+  // Scale 3: map 256 is pixel 235 across, 512 is 320, 768 is 405.
+  EXPECT_EQ(PixelOf(preview.pictures[0], 235, 240), 15);
+  EXPECT_EQ(PixelOf(preview.pictures[1], 235, 240), 0);
+  EXPECT_EQ(PixelOf(preview.pictures[1], 405, 240), 15);
+}
+
 TEST(PreviewMapTest, UnlistedKeysRedrawNothing) {
   PreviewMachine preview(mapbuilder::ArenaMap().Bytes());
   preview.Press(scan::kF1, true);  // 3Bh, ";"
