@@ -153,10 +153,10 @@ std::uint8_t ReadPreviewKey(Platform& platform) {
   return code;
 }
 
-// Acts on the key; false for a key that leaves. `redraw` tells whether the
-// key was one of the table's.
-bool ApplyKey(PreviewView& view, std::uint8_t code, bool& redraw) {
-  redraw = false;
+enum class KeyEffect : std::uint8_t { None, Redraw, Leave };
+
+// Acts on a key of the table; any other key has no effect.
+KeyEffect ApplyKey(PreviewView& view, std::uint8_t code) {
   for (const PreviewKey& key : kPreviewKeys) {
     if (key.code != code) continue;
     const std::int32_t step = Multiply(kPanPixels, view.scale);
@@ -176,12 +176,11 @@ bool ApplyKey(PreviewView& view, std::uint8_t code, bool& redraw) {
         view.Centre();
         break;
       case PreviewAction::Leave:
-        return false;
+        return KeyEffect::Leave;
     }
-    redraw = true;
-    return true;
+    return KeyEffect::Redraw;
   }
-  return true;
+  return KeyEffect::None;
 }
 
 }  // namespace
@@ -253,16 +252,17 @@ void PreviewMap(Platform& platform, std::string_view path) {
     if (sectors != 0) {
       const std::uint16_t walls = map.ReadUint16(map_layout::WallCountAt(sectors));
       PreviewView view = FitView(map, sectors, walls);
-      bool redraw = true;
+      KeyEffect effect = KeyEffect::Redraw;
       do {
-        if (redraw) {
+        if (effect == KeyEffect::Redraw) {
           map.Forget();  // every drawing reads the walls from the file again
           graphics.Clear();
           DrawWalls(graphics, map, view, sectors, walls);
           DrawStartMarker(graphics, header, view);
         }
         FlushKeyboard(platform);
-      } while (ApplyKey(view, ReadPreviewKey(platform), redraw));
+        effect = ApplyKey(view, ReadPreviewKey(platform));
+      } while (effect != KeyEffect::Leave);
     }
   }
   graphics.Leave();
