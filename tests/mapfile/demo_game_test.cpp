@@ -7,8 +7,8 @@
 #include "mapfile/map_statistics.h"
 #include "platform/virtual/temporary_directory.h"
 #include "platform/virtual/virtual_platform.h"
-#include "tests/command/run_command.h"
-#include "tests/settings/host_files.h"
+#include "tests/support/host_files.h"
+#include "tests/support/run_command.h"
 
 namespace gk {
 namespace {

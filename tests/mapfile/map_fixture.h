@@ -3,22 +3,21 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "tests/support/host_files.h"
 
 namespace gk::testing {
 
 inline void WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
+  WriteHostFile(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 inline std::vector<std::uint8_t> Bytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = ReadHostFile(file);
+  return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace gk::testing

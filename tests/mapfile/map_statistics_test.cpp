@@ -9,6 +9,8 @@
 #include "platform/virtual/temporary_directory.h"
 #include "platform/virtual/virtual_platform.h"
 #include "tests/mapfile/map_fixture.h"
+#include "tests/support/golden_screen.h"
+#include "textui/keys.h"
 #include "tools/mapbuilder/demo_maps.h"
 #include "tools/mapbuilder/map_builder.h"
 
@@ -154,6 +156,104 @@ TEST(CountMapObjectsTest, CountsPastTheEndReadZeros) {
   const MapStatistics promised = CountBytes(cut);
   EXPECT_EQ(promised.wallCount, 65535);
   EXPECT_EQ(promised.spriteCount, 0);
+}
+
+// The frame light blue, the title white on blue, headings white, object
+// rows light grey, general rows light red; on a screen cleared to black on
+// black, so that every painted cell shows.
+const testing::AttributeLegend kStatisticsLegend = {{' ', 0x00}, {'o', 0x07}, {'b', 0x09},
+                                                    {'T', 0x1F}, {'H', 0x0F}, {'r', 0x0C}};
+
+// The whole screen of the demo arena: frame, headings, the object rows with
+// their colons lined up, the general rows and the start counts one higher.
+TEST(ShowMapStatisticsTest, ArenaScreen) {
+  VirtualPlatform machine;
+  WriteBytes(machine.HostPath("MAPS/ARENA.MAP"), mapbuilder::ArenaMap().Bytes());
+  machine.PushCheck([&] {
+    EXPECT_SCREEN(machine.display, R"(
+ 1|┌────────┤Weapons├───────┬────Statistics of ARENA────┬──────┤Creatures├───────┐
+ 2|│                        │                           │                        │
+ 3|│      Slingbow: 2       │   Size -> 1 Kilobytes     │                        │
+ 4|│       Nailgun: 0       │                           │       Bog imps: 3      │
+ 5|│         Flail: 1       │   Sectors:  5/1024        │        Wardens: 0      │
+ 6|│      Harpoons: 0       │   Sprites:  18/4096       │            Mok: 2      │
+ 7|│      Firepike: 0       │     Walls:  28/8192       │            Vex: 0      │
+ 8|│     Thunderer: 0       │   Secrets:  1             │            Gak: 0      │
+ 9|│      Spitters: 0       │                           │        Skulker: 0      │
+10|│    Frost lash: 0       │   Cooperate starts:  3    │     Tunnel hag: 0      │
+11|│        Scythe: 0       │   Gorvmatch starts:  4    │     Ash wraith: 0      │
+12|│                        │                           │ Brass sentinel: 0      │
+13|├──────┤Ammunition├──────┼───────┤Item Count├────────┤    Bone golems: 0      │
+14|│                        │                           │    Lamp beetle: 0      │
+15|│                        │                           │    Drowned kin: 0      │
+16|│   Slingbow bolt: 2     │            Balm: 1        │          Gnarl: 0      │
+17|│  Nail cartridge: 0     │         Lantern: 1        │      Fen witch: 0      │
+18|│      Flail ball: 0     │         Amulets: 0        │                        │
+19|│    Harpoon pack: 0     │      Iron shirt: 0        │                        │
+20|│      Pike flask: 0     │       Rope coil: 0        │                        │
+21|│   Thunder stone: 0     │       Star maps: 0        │                        │
+22|│     Spitter jar: 0     │     Spirit lamp: 0        │                        │
+23|│                        │          Sigils: 1        │                        │
+24|│                        │                           │                        │
+25|└────────────────────────┴───────────────────────────┴────────────────────────┘
+)",
+                  R"(
+ 1|bbbbbbbbbbHHHHHHHbbbbbbbbbbbbbTTTTTTTTTTTTTTTTTTTbbbbbbbbbbbbHHHHHHHHHbbbbbbbbb
+ 2|b                        b                           b                        b
+ 3|b     ooooooooooooo      b  rrrrrrrrrrrrrrrrrrrrr    b                        b
+ 4|b      oooooooooooo      b                           b      ooooooooooooo     b
+ 5|b        oooooooooo      b  rrrrrrrrrrrrrrrrrr       b       oooooooooooo     b
+ 6|b     ooooooooooooo      b  rrrrrrrrrrrrrrrrrrr      b           oooooooo     b
+ 7|b     ooooooooooooo      b  rrrrrrrrrrrrrrrrrrr      b           oooooooo     b
+ 8|b    oooooooooooooo      b  rrrrrrrrrrrrr            b           oooooooo     b
+ 9|b     ooooooooooooo      b                           b       oooooooooooo     b
+10|b   ooooooooooooooo      b  rrrrrrrrrrrrrrrrrrrrrr   b    ooooooooooooooo     b
+11|b       ooooooooooo      b  rrrrrrrrrrrrrrrrrrrrrr   b    ooooooooooooooo     b
+12|b                        b                           booooooooooooooooooo     b
+13|bbbbbbbbHHHHHHHHHHbbbbbbbbbbbbbbbbHHHHHHHHHHbbbbbbbbbb   oooooooooooooooo     b
+14|b                        b                           b   oooooooooooooooo     b
+15|b                        b                           b   oooooooooooooooo     b
+16|b  oooooooooooooooooo    b           ooooooooo       b         oooooooooo     b
+17|b ooooooooooooooooooo    b        oooooooooooo       b     oooooooooooooo     b
+18|b     ooooooooooooooo    b        oooooooooooo       b                        b
+19|b   ooooooooooooooooo    b     ooooooooooooooo       b                        b
+20|b     ooooooooooooooo    b      oooooooooooooo       b                        b
+21|b  oooooooooooooooooo    b      oooooooooooooo       b                        b
+22|b    oooooooooooooooo    b    oooooooooooooooo       b                        b
+23|b                        b         ooooooooooo       b                        b
+24|b                        b                           b                        b
+25|bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+)",
+                  kStatisticsLegend);
+  });
+  machine.PushExtended(scan::kF1);  // one whole key, its scan code too
+  machine.Run([](Platform& p) {
+    p.video.SetMode(VideoMode::Text80x25);
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) p.display.text.Attribute(column, row) = 0;
+    }
+    ShowMapStatistics(p, "C:\\MAPS\\ARENA.MAP");
+  });
+  EXPECT_EQ(machine.keyboard.Remaining(), 0u);
+}
+
+TEST(ShowMapStatisticsTest, EmptyMapShowsOneStartOfEachKind) {
+  VirtualPlatform machine;
+  machine.PushCheck([&] {
+    EXPECT_EQ(machine.Text(30, 3, 19), "Size -> 1 Kilobytes");
+    EXPECT_EQ(machine.Text(30, 5, 16), "Sectors:  0/1024");
+    EXPECT_EQ(machine.Text(30, 6, 16), "Sprites:  0/4096");
+    EXPECT_EQ(machine.Text(30, 7, 16), "  Walls:  0/8192");
+    EXPECT_EQ(machine.Text(30, 8, 11), "Secrets:  0");
+    EXPECT_EQ(machine.Text(30, 10, 20), "Cooperate starts:  1");
+    EXPECT_EQ(machine.Text(30, 11, 20), "Gorvmatch starts:  1");
+    EXPECT_EQ(machine.Text(1, 1, 80).find("Statistics of NEW"), 31u);
+  });
+  machine.PushKey(key::kEsc);
+  machine.Run([](Platform& p) {
+    CreateEmptyMapFile(p, "C:\\NEW.MAP");
+    ShowMapStatistics(p, "C:\\NEW.MAP");
+  });
 }
 
 // The public maps: every version-7 map is accepted and counted; the others
