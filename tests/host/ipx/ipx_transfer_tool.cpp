@@ -8,7 +8,8 @@
 //   pollsteps N           N polls of 1 ms with nothing pending
 //
 // GKMAPPER_IPX names the server. Prints "ready" once registered, the name of
-// each received file, and at the end "cpu_ms C packets P".
+// each received file, and at the end "cpu_ms C wall_ms W packets P" (the
+// CPU and wall time from "ready" on, and the round trips made).
 #include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -108,6 +109,7 @@ int Run(const std::vector<std::string>& args) {
 
   std::size_t packets = 0;
   const double cpuBefore = CpuMilliseconds();
+  const auto wallBefore = std::chrono::steady_clock::now();
   const std::optional<int> ended = machine.Run([&](Platform&) {
     OpenIpxChannel(platform);
     if (mode == "send") {
@@ -139,7 +141,10 @@ int Run(const std::vector<std::string>& args) {
       throw ProgramEnded{Usage()};
     }
   });
-  std::printf("cpu_ms %.1f packets %zu\n", CpuMilliseconds() - cpuBefore, packets);
+  const std::chrono::duration<double, std::milli> wall =
+      std::chrono::steady_clock::now() - wallBefore;
+  std::printf("cpu_ms %.1f wall_ms %.1f packets %zu\n", CpuMilliseconds() - cpuBefore, wall.count(),
+              packets);
   return ended.value_or(0);
 }
 
