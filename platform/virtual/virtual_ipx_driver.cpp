@@ -28,6 +28,7 @@ void VirtualIpxDriver::Request(std::uint16_t function, std::uint16_t socket, Ipx
       ecb.completionCode = 0;
       listening_ = &ecb;
       requests.push_back(request);
+      if (onListen) onListen(*this, requests.back());
       Service(now_());
       return;
     case ipx::kCancelEvent:

@@ -50,6 +50,8 @@ class VirtualIpxDriver : public IpxDriver {
   std::vector<RecordedRequest> requests;
   std::size_t dropped = 0;  // packets that found no listen posted
   std::function<void(VirtualIpxDriver&, const RecordedRequest&)> onSend;
+  // Sees each listen as it is posted, before a queued packet completes it.
+  std::function<void(VirtualIpxDriver&, const RecordedRequest&)> onListen;
 
  private:
   std::function<std::uint64_t()> now_;

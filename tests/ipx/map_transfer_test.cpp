@@ -343,6 +343,7 @@ TEST_F(ReceiveTest, AKeyKeepsEarlierMapsWholeAndTheCurrentOnePartlyWritten) {
 TEST_F(ReceiveTest, AKeyAfterAnAnswerStopsBeforeTheNextPacket) {
   SendingPeer sender(vp, {NamePacket("A.MAP"), DataPacket(Pattern(10, 1)),
                           DataPacket(Pattern(10, 2)), EndPacket()});
+  vp.PushPause(test::kLatencyMs);  // the key comes as the name packet does
   vp.PushKey('q');
   OpenIpxChannel(vp.platform());
   ReceiveMapFiles(vp.platform(), [](std::string_view) {});

@@ -87,8 +87,8 @@ struct ReceivingPeer {
   std::set<std::size_t> dropAnswers;
 };
 
-// The other Mapper sending: the first packet at the start, each next one
-// when the Mapper answered the one before.
+// The other Mapper sending: the first packet as the Mapper first listens,
+// each next one when the Mapper answered the one before.
 struct SendingPeer {
   SendingPeer(VirtualPlatform& vp, std::deque<Bytes> stream) : script(std::move(stream)) {
     vp.ipx.onSend = [this](VirtualIpxDriver& driver,
@@ -96,7 +96,11 @@ struct SendingPeer {
       answers.push_back(sent);
       QueueNext(driver, sent.time + kLatencyMs);
     };
-    QueueNext(vp.ipx, 0);
+    vp.ipx.onListen = [this](VirtualIpxDriver& driver,
+                             const VirtualIpxDriver::RecordedRequest& listen) {
+      if (!started) QueueNext(driver, listen.time + kLatencyMs);
+      started = true;
+    };
   }
   void QueueNext(VirtualIpxDriver& driver, std::uint64_t time) {
     if (script.empty()) return;
@@ -105,6 +109,7 @@ struct SendingPeer {
   }
   std::deque<Bytes> script;
   std::vector<VirtualIpxDriver::RecordedRequest> answers;
+  bool started = false;
 };
 
 }  // namespace gk::test
