@@ -58,21 +58,20 @@ bool IsBroadcast(const std::uint8_t* node) {
 }
 
 // A UDP socket connected to the server, so that only its datagrams arrive;
-// -1 when the name does not resolve.
-int ConnectToServer(const IpxTunnel& server) {
+// none when the name does not resolve.
+FileDescriptor ConnectToServer(const IpxTunnel& server) {
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_DGRAM;
   addrinfo* found = nullptr;
   const std::string port = std::to_string(server.port);
-  if (getaddrinfo(server.host.c_str(), port.c_str(), &hints, &found) != 0) return -1;
-  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd >= 0 && connect(fd, found->ai_addr, found->ai_addrlen) != 0) {
-    close(fd);
-    fd = -1;
+  if (getaddrinfo(server.host.c_str(), port.c_str(), &hints, &found) != 0) return {};
+  FileDescriptor socket(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (socket.IsOpen() && connect(socket.Get(), found->ai_addr, found->ai_addrlen) != 0) {
+    socket.Reset();
   }
   freeaddrinfo(found);
-  return fd;
+  return socket;
 }
 
 }  // namespace
@@ -84,22 +83,18 @@ IpxTunnelDriver::IpxTunnelDriver(std::string_view setting) {
     throw std::runtime_error("GKMAPPER_IPX is \"" + std::string(setting) +
                              "\"; it names a tunnel server as host:port");
   }
-  fd_ = ConnectToServer(*server);
-  if (fd_ >= 0) Register();
-}
-
-IpxTunnelDriver::~IpxTunnelDriver() {
-  if (fd_ >= 0) close(fd_);
+  socket_ = ConnectToServer(*server);
+  if (socket_.IsOpen()) Register();
 }
 
 bool IpxTunnelDriver::InstallationCheck() {
-  if (fd_ < 0) return false;
+  if (!socket_.IsOpen()) return false;
   if (registered_) return true;
   const auto start = std::chrono::steady_clock::now();
   if (start - lastRegistration_ >= kRegistrationWait) Register();
   const auto deadline = start + kRegistrationWait;
   for (auto now = start; !registered_ && now < deadline; now = std::chrono::steady_clock::now()) {
-    pollfd socket{fd_, POLLIN, 0};
+    pollfd socket{socket_.Get(), POLLIN, 0};
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
     if (poll(&socket, 1, static_cast<int>(left.count())) > 0) Service();
   }
@@ -165,7 +160,7 @@ bool IpxTunnelDriver::Service() {
   bool completed = false;
   for (int i = 0; i < kDatagramsPerService; ++i) {
     std::uint8_t datagram[2048];
-    const ssize_t received = recv(fd_, datagram, sizeof datagram, MSG_DONTWAIT);
+    const ssize_t received = recv(socket_.Get(), datagram, sizeof datagram, MSG_DONTWAIT);
     if (received < 0) {
       // EINTR, or an error the kernel reports once (the server's port was
       // closed): read on. Nothing more waiting: done.
@@ -222,7 +217,7 @@ void IpxTunnelDriver::AnswerPing(const std::uint8_t* ping) {
 void IpxTunnelDriver::SendDatagram(const std::uint8_t* bytes, std::size_t size) {
   // A datagram the kernel cannot take now is lost, as a packet on a busy
   // network may be; the protocol above waits for its answer.
-  (void)send(fd_, bytes, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+  (void)send(socket_.Get(), bytes, size, MSG_DONTWAIT | MSG_NOSIGNAL);
 }
 
 }  // namespace gk

@@ -8,6 +8,7 @@
 #include <set>
 #include <string_view>
 
+#include "platform/host/file_descriptor.h"
 #include "platform/host/terminal/wait_source.h"
 #include "platform/ipx_driver.h"
 
@@ -29,9 +30,6 @@ class IpxTunnelDriver : public IpxDriver, public WaitSource {
   // driver is loaded. Throws std::runtime_error for a setting that is not
   // "host:port".
   explicit IpxTunnelDriver(std::string_view setting);
-  ~IpxTunnelDriver() override;
-  IpxTunnelDriver(const IpxTunnelDriver&) = delete;
-  IpxTunnelDriver& operator=(const IpxTunnelDriver&) = delete;
 
   // Present once the server answered the registration; a check without an
   // answer yet registers again and waits up to a second for it.
@@ -39,7 +37,7 @@ class IpxTunnelDriver : public IpxDriver, public WaitSource {
   void Request(std::uint16_t function, std::uint16_t socket, IpxEcb& ecb) override;
 
   // The socket (-1 without a server), and what arrived on it.
-  int Fd() const override { return fd_; }
+  int Fd() const override { return socket_.Get(); }
   bool Service() override;
 
   // The node the server gave this client, once registered.
@@ -52,7 +50,7 @@ class IpxTunnelDriver : public IpxDriver, public WaitSource {
   void AnswerPing(const std::uint8_t* ping);
   void SendDatagram(const std::uint8_t* bytes, std::size_t size);
 
-  int fd_ = -1;
+  FileDescriptor socket_;
   bool registered_ = false;
   std::array<std::uint8_t, 4> network_{};
   Node node_{};
