@@ -1,8 +1,9 @@
 // Makes a demo game directory for trying the Mapper without the game:
-// GK.EXE and COMMIT.EXE stand-ins, a GORVASH.CFG as the game keeps it and a
-// MAPS directory with generated maps of its own (one read-only, one with a
-// long host name), joined by the .MAP files of another folder if given. With
-// --mapper, the Mapper's directory gets a DAVERAVE.DSC describing the maps.
+// stand-ins for GK.EXE, COMMIT.EXE and the map editor BUILD/GKBUILD.EXE, a
+// GORVASH.CFG as the game keeps it and a MAPS directory with generated maps
+// of its own (one read-only, one with a long host name), joined by the .MAP
+// files of another folder if given. With --mapper, the Mapper's directory
+// gets a DAVERAVE.DSC describing the maps.
 //
 //   gk_make_demo [--maps FOLDER] [--mapper DIRECTORY] DIRECTORY
 //
@@ -179,6 +180,8 @@ int main(int argc, char** argv) {
     fs::create_directories(directory / "MAPS");
     InstallStandIn(directory / "GK.EXE");
     InstallStandIn(directory / "COMMIT.EXE");
+    fs::create_directories(directory / "BUILD");
+    InstallStandIn(directory / "BUILD" / "GKBUILD.EXE");
     if (!WriteGameConfig(directory / "GORVASH.CFG")) {
       std::cerr << "gk_make_demo: cannot write " << (directory / "GORVASH.CFG").string() << "\n";
       return 1;
