@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "ipx/ipx_channel.h"
 #include "settings/end_program.h"
 #include "settings/file_helpers.h"
 #include "settings/key_value_file.h"
@@ -210,7 +211,7 @@ void SelectResolution(Platform& platform) {
 }
 
 void PreLaunchCheck(Platform& platform) {
-  if (NetworkStart && !platform.ipx.InstallationCheck()) {
+  if (NetworkStart && !IpxPresent(platform)) {
     platform.console.SetAttribute(0x07);
     platform.console.ClearScreen();
     platform.console.Write("\n\n\r  IPX driver not loaded !\n\r");
