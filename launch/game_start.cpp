@@ -9,7 +9,6 @@
 #include "settings/session_state.h"
 #include "textui/bounded_text.h"
 #include "textui/keys.h"
-#include "textui/pause.h"
 #include "textui/screen.h"
 
 namespace gk {

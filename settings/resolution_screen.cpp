@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "ipx/ipx_channel.h"
-#include "settings/end_program.h"
 #include "settings/file_helpers.h"
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
@@ -14,7 +13,6 @@
 #include "textui/bounded_text.h"
 #include "textui/keys.h"
 #include "textui/line_input.h"
-#include "textui/pause.h"
 #include "textui/screen.h"
 #include "video/vesa_modes.h"
 

@@ -9,8 +9,8 @@
 #include "platform/virtual/virtual_platform.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
-#include "tests/sample_settings/sample_settings.h"
-#include "tests/settings/host_files.h"
+#include "tests/support/host_files.h"
+#include "tests/support/sample_settings.h"
 
 namespace gk {
 namespace {
