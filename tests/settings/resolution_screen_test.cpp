@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/devices/dosbox_vesa_card.h"
 #include "platform/virtual/virtual_platform.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
@@ -117,6 +118,25 @@ TEST_F(ResolutionTest, ListIsSortedStartsOnTheConfiguredModeAndEntryOneWritesThe
   machine.PushKey(kEnter);
   EXPECT_FALSE(Run(SelectResolution).has_value());
   EXPECT_EQ(ReadHostFile(Config()), GameConfig(ScreenLines(2, 320, 200)));
+}
+
+// The card the game finds in DOSBox: its eleven 256-colour modes, 320x200
+// among them beside the normal mode.
+TEST_F(ResolutionTest, DosBoxCardOffersItsTwoHundredFiftySixColourModes) {
+  static_cast<VesaCard&>(machine.vesa) = DosBoxS3Card();
+  Configure(ScreenLines(1, 848, 480));
+  machine.PushCheck([this] {
+    EXPECT_EQ(ListedLabels(),
+              (std::vector<std::string>{"*320x200", "320x200", "320x240", "320x400", "320x480",
+                                        "640x400", "640x480", "800x600", "848x480", "1024x768",
+                                        "1152x864", "1280x1024"}));
+    EXPECT_EQ(SelectedLabel(), "848x480");
+    EXPECT_NE(machine.Row(1).find("S3 Incorporated. Trio64 (VESA 2.0)"), std::string::npos);
+  });
+  machine.PushExtended(kUp);
+  machine.PushKey(kEnter);
+  EXPECT_FALSE(Run(SelectResolution).has_value());
+  EXPECT_EQ(ReadHostFile(Config()), GameConfig(ScreenLines(1, 800, 600)));
 }
 
 TEST_F(ResolutionTest, DownArrowAndCapitalPMoveDownAndHMovesUpWithoutWrapping) {
