@@ -19,19 +19,22 @@ constexpr std::uint8_t kYellow = 14;
 constexpr std::uint8_t kWhite = 15;
 constexpr std::uint32_t kAiNoticeMs = 1000;
 
-enum FakeMultiplayerChoice : std::uint8_t { kNever = 0, kAlways = 1, kAsk = 2 };
+// FakeMultiplayerAI: 0 never (and any other value), 1 always, 2 ask.
+constexpr std::uint8_t kAlwaysAi = 1;
+constexpr std::uint8_t kAskForAi = 2;
 
 bool Chosen(std::string_view value) {
   return !value.empty() && value != "none";
 }
 
-// The options shared by every start, in their order: map first, then the
-// rest after whatever the start puts between them.
+// The map option leads every command line.
 std::string MapOption() {
   const auto& s = MapperSettings;
   return Chosen(s.UsermapName) ? Text<150>(" -map " + s.UsermapPath.Str()).Str() : "";
 }
 
+// Skill, warp, no monsters and record demo, after what the start puts
+// between them and the map.
 std::string GameOptions() {
   const auto& s = MapperSettings;
   std::string options = Text<4>(" /s" + s.Skill.Str()).Str();
@@ -94,9 +97,9 @@ bool AskForComputerPlayers(Platform& platform) {
 
 bool DecideComputerPlayers(Platform& platform) {
   switch (MapperSettings.FakeMultiplayerAI) {
-    case kAsk:
+    case kAskForAi:
       return AskForComputerPlayers(platform);
-    case kAlways:
+    case kAlwaysAi:
       ShowUsingAi(platform, "\n");
       return true;
     default:
