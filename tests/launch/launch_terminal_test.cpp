@@ -152,6 +152,20 @@ TEST_F(LaunchInTerminal, GameStartsWithItsCommandLineAndThePromptFollowsItsOutpu
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
 
+// The game of the machine is a DOS program ("MZ"), and the DOSBox named
+// does not exist: one line says why, and the restart prompt follows it.
+TEST_F(LaunchInTerminal, GameThatCannotStartLeavesALineAndThePrompt) {
+  Start({}, {"GKMAPPER_DOSBOX=no-such-dosbox"});
+  terminal->Type(kF2);
+  const int promptRow = RestartPromptRow();
+  ASSERT_NE(promptRow, 0) << Screen();
+  EXPECT_EQ(terminal->RowText(promptRow - 1),
+            U32("Cannot start GK.EXE: DOSBox is not installed (no-such-dosbox)") +
+                std::u32string(80 - 61, U' '))
+      << Screen();
+  RestartAndQuit();
+}
+
 TEST_F(LaunchInTerminal, EditorChangesTheWorkingCopyAndTheChangeLandsInTheMap) {
   InstallStandIn(root / "BUILD" / "GKBUILD.EXE");
   settings.ExternalProgram = Dos(root / "BUILD") + "\\GKBUILD.EXE";
