@@ -11,6 +11,7 @@
 #include "platform/host/devices/executable_search.h"
 #include "platform/host/dosfs/host_dos_files.h"
 #include "settings/mapper_settings.h"
+#include "tests/host/ipx/tunnel_processes.h"
 #include "tests/support/host_files.h"
 #include "tests/support/mapper_machine.h"
 #include "tests/support/pty_terminal.h"
@@ -26,6 +27,7 @@ using testing::WriteHostFile;
 
 constexpr const char* kF2 = "\x1bOQ";
 constexpr const char* kF3 = "\x1bOR";
+constexpr const char* kF4 = "\x1bOS";
 
 // A valid map of no sectors with `sprites` sprites: its size tells it apart.
 std::string MapOfSize(int sprites) {
@@ -163,6 +165,29 @@ TEST_F(LaunchInTerminal, GameThatCannotStartLeavesALineAndThePrompt) {
             U32("Cannot start GK.EXE: DOSBox is not installed (no-such-dosbox)") +
                 std::u32string(80 - 61, U' '))
       << Screen();
+  RestartAndQuit();
+}
+
+// F4 with DOSBox's tunnel server running, so that the IPX driver is
+// present: COMMIT runs with the game's options and finds the network type.
+TEST_F(LaunchInTerminal, NetworkStartRunsCommitWithTheNetworkType) {
+  if (!FindExecutable("dosbox")) GTEST_SKIP() << "DOSBox is not installed";
+  DosBoxTunnelServer server(root / "TUNNEL");
+  ASSERT_TRUE(server.WaitUntilServing(std::chrono::seconds(20))) << "no tunnel server";
+  InstallStandIn(machine.GameDirectory() / "COMMIT.EXE");
+  WriteHostFile(machine.GameDirectory() / "COMMIT.DAT",
+                "[Commit]\r\nCOMMTYPE = 1\r\nNUMPLAYERS = 2\r\nSOCKETNUMBER = 0x8849\r\n");
+  Start({}, {server.Setting()});
+  terminal->Type(kF4);
+  ASSERT_TRUE(terminal->WaitForText(U"Press Enter to return to the Mapper.")) << Screen();
+  const std::string game = fs::canonical(machine.GameDirectory()).string();
+  EXPECT_TRUE(terminal->Shows(U"COMMIT.EXE (demo stand-in) started in " + U32(game))) << Screen();
+  EXPECT_TRUE(terminal->Shows(U"Command line: /c1 /tx /s2")) << Screen();
+  EXPECT_TRUE(terminal->Shows(U"COMMTYPE = 3")) << Screen();
+  terminal->Type("\r");
+  ASSERT_NE(RestartPromptRow(), 0) << Screen();
+  EXPECT_NE(ReadHostFile(machine.GameDirectory() / "COMMIT.DAT").find("\r\nCOMMTYPE = 3\r\n"),
+            std::string::npos);
   RestartAndQuit();
 }
 
