@@ -83,6 +83,10 @@ class DosFiles {
   virtual std::uint8_t GetCurrentDrive() = 0;
   // Selects a drive (0 = A:) when it exists; returns the number of drives.
   virtual std::uint8_t SetCurrentDrive(std::uint8_t drive) = 0;
+
+  // True when both paths name one existing file, also through two drives
+  // or a link (as the host's files decide, not the texts).
+  virtual bool SameFile(std::string_view a, std::string_view b) = 0;
 };
 
 }  // namespace gk

@@ -15,6 +15,7 @@
 #include "shell/main_screen.h"
 #include "textui/keys.h"
 #include "textui/screen.h"
+#include "video/vesa_modes.h"
 
 namespace gk {
 
@@ -135,6 +136,8 @@ void MainScreenAndMenu(Platform& platform) {
 }  // namespace
 
 [[noreturn]] void RunMapper(Platform& platform) {
+  // Once per process: later passes keep the modes found now.
+  DiscoverVesaModes(platform);
   FadeInPending = true;
   RunMainLoop(platform, MainScreenAndMenu);
 }

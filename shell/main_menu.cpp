@@ -1,24 +1,31 @@
-// The main menu: its key table, the commands that edit one launch option, and quitting.
+// The main menu: its key table, the commands that edit one launch option, the starts, and quitting.
 #include "shell/main_menu.h"
 
 #include <array>
 #include <string>
 
+#include "launch/external_program.h"
+#include "launch/game_start.h"
+#include "mapfile/map_file.h"
+#include "mapfile/map_statistics.h"
 #include "settings/current_directory.h"
 #include "settings/file_helpers.h"
 #include "settings/key_value_file.h"
 #include "settings/macro_editor.h"
 #include "settings/mapper_settings.h"
 #include "settings/player_network_settings.h"
+#include "settings/resolution_screen.h"
 #include "settings/screen_message.h"
 #include "settings/session_state.h"
 #include "shell/help_screen.h"
 #include "shell/main_screen.h"
 #include "shell/options_screen.h"
+#include "shell/status_line.h"
 #include "shell/warp_title.h"
 #include "textui/keys.h"
 #include "textui/line_input.h"
 #include "textui/screen.h"
+#include "textui/text_helpers.h"
 
 namespace gk {
 
@@ -50,18 +57,100 @@ MenuResult Macros(Platform& platform) {
   return MenuResult::Stay;
 }
 
+// A selected usermap must be a map file before anything uses it.
+bool CheckUsermapUsable(Platform& platform) {
+  const auto& settings = MapperSettings;
+  if (settings.UsermapName == "none" || IsValidMapFile(platform, settings.UsermapPath)) return true;
+  ShowStatusAlert(platform, settings.UsermapName.Str() + " is not a Gorvash Kelbrun map !");
+  return false;
+}
+
+// F2 and F3: the settings saved, the map and the resolution checked.
+template <void (*Start)(Platform&)>
+MenuResult StartGame(Platform& platform) {
+  SaveMapperSettings(platform);
+  if (!CheckUsermapUsable(platform)) return MenuResult::Stay;
+  PreLaunchCheck(platform);
+  Start(platform);
+  return MenuResult::Leave;
+}
+
+// The question when the map has fewer start points of the game's kind than
+// there are players (the map's own start counts as one); empty when it has
+// enough.
+std::string StartPointQuestion(Platform& platform) {
+  const auto& settings = MapperSettings;
+  const MapStatistics statistics = CountMapObjects(platform, settings.UsermapPath);
+  const int players = TextToInt(settings.NumPlayers);
+  const int deathmatch = statistics.deathmatchStarts + 1;
+  const int cooperative = statistics.cooperativeStarts + 1;
+  if (deathmatch < players && settings.GameType == "Gorvash Match") {
+    return "Map has only " + IntToText(static_cast<std::int16_t>(deathmatch)) +
+           " Gorvash Match starts.  Continue [y/n] ?";
+  }
+  if (cooperative < players && settings.GameType == "Cooperative") {
+    return "Map has only " + IntToText(static_cast<std::int16_t>(cooperative)) +
+           " Coop starts.  Continue [y/n] ?";
+  }
+  return {};
+}
+
+// Any answer but "n" goes on.
+bool PlayerGoesOn(Platform& platform, const std::string& question) {
+  ErrorBuzz(platform);
+  WriteTitleBar(platform, 25, 0xE4, question);
+  Pause(platform, 2200);
+  WriteTitleBar(platform, 25, 0x64, question);
+  const std::uint8_t answer = platform.keyboard.ReadKey();
+  // An extended key's scan code would otherwise answer the restart prompt.
+  if (answer == key::kExtended) platform.keyboard.ReadKey();
+  return answer != 'n' && answer != 'N';
+}
+
+// F4: as F2, with the IPX driver required and the start points counted.
+MenuResult NetworkGame(Platform& platform) {
+  SaveMapperSettings(platform);
+  NetworkStart = true;
+  const auto goOn = [&platform] {
+    if (!CheckUsermapUsable(platform)) return false;
+    PreLaunchCheck(platform);
+    if (MapperSettings.UsermapName == "none") return true;
+    const std::string question = StartPointQuestion(platform);
+    if (question.empty() || PlayerGoesOn(platform, question)) return true;
+    RestoreStatusLine(platform);
+    return false;
+  }();
+  NetworkStart = false;
+  if (!goOn) return MenuResult::Stay;
+  StartNetworkGame(platform);
+  return MenuResult::Leave;
+}
+
+MenuResult Resolution(Platform& platform) {
+  SelectResolution(platform);
+  DrawMainScreen(platform);
+  return MenuResult::Stay;
+}
+
+MenuResult ExternalProgram(Platform& platform) {
+  RunExternalProgram(platform);
+  return MenuResult::Leave;
+}
+
 struct MenuKey {
   bool extended;      // the code is the scan code behind a zero character
   std::uint8_t code;  // upper case for letters
   MenuResult (*command)(Platform&);
 };
 
-// Every key of the main menu. The usermap keys (U, Tab, ALT-I, ALT-S), the
-// resolution (R), the external program (E) and the game starts (F2, F3, F4)
-// are bound here as their screens come.
+// Every key of the main menu. The usermap keys (U, Tab, ALT-I, ALT-S) are
+// bound here as their screens come.
 constexpr std::array kMenuKeys{
     MenuKey{false, key::kEsc, Quit},
     MenuKey{true, scan::kF1, Help},
+    MenuKey{true, scan::kF2, StartGame<StartSinglePlayer>},
+    MenuKey{true, scan::kF3, StartGame<StartFakeMultiplayer>},
+    MenuKey{true, scan::kF4, NetworkGame},
     MenuKey{false, 'N', Stay<EditPlayerName>},
     MenuKey{false, 'P', Stay<EditNumPlayers>},
     MenuKey{false, 'S', Stay<EditSocketNumber>},
@@ -72,6 +161,8 @@ constexpr std::array kMenuKeys{
     MenuKey{false, 'D', Stay<SwitchRecordDemo>},
     MenuKey{false, 'C', Stay<OptionsScreen>},
     MenuKey{false, 'O', Macros},
+    MenuKey{false, 'R', Resolution},
+    MenuKey{false, 'E', ExternalProgram},
 };
 
 std::uint8_t UpperCaseLetter(std::uint8_t code) {

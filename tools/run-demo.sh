@@ -12,11 +12,9 @@ demo=build/demo
 rm -rf "$demo"
 maps=()
 if [ -d ../shared/maps ]; then maps=(--maps ../shared/maps); fi
-build/tools/demo/gk_make_demo "${maps[@]}" "$demo/GORVASH"
-
-# The Mapper keeps DAVERAVE.INI beside its executable: a copy of its own
-# makes every demo a first run.
-mkdir -p "$demo/MAPPER"
+# The Mapper keeps DAVERAVE.INI and DAVERAVE.DSC beside its executable: a
+# copy of its own makes every demo a first run, with the demo's descriptions.
+build/tools/demo/gk_make_demo "${maps[@]}" --mapper "$demo/MAPPER" "$demo/GORVASH"
 cp build/gkmapper "$demo/MAPPER/"
 if [ -f build/gklaunch.com ]; then cp build/gklaunch.com "$demo/MAPPER/"; fi
 cd "$demo/GORVASH"

@@ -1,6 +1,7 @@
 // The Mapper's machine on Linux, assembled once from the host services.
 #include "platform/host/host_platform.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -43,6 +44,7 @@ HostPlatform::HostPlatform(int argc, char** argv)
           settings_.drives.empty() ? nullptr : settings_.drives.c_str())),
       process_(files_, terminal_.session, console_, argc, argv),
       vesa_(VesaCardOf(settings_)),
+      ipx_(std::getenv("GKMAPPER_IPX") ? std::getenv("GKMAPPER_IPX") : ""),
       platform_{display_,           console_,        video_,
                 graphics_,          files_,          process_,
                 terminal_.keyboard, terminal_.clock, terminal_.retrace,
@@ -50,6 +52,7 @@ HostPlatform::HostPlatform(int argc, char** argv)
   EnterStartingDirectory(files_);
   terminal_.keys.TakeKeys(
       [this](const DosKey& key) { return TakeScreenshotKey(key, display_, files_); });
+  if (ipx_.Fd() >= 0) terminal_.events.Watch(&ipx_);
 }
 
 }  // namespace gk

@@ -4,12 +4,12 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
-#include "platform/host/absent_ipx_driver.h"
 #include "platform/host/devices/host_process.h"
 #include "platform/host/devices/psf_font_rom.h"
 #include "platform/host/devices/sdl_speaker.h"
 #include "platform/host/dosfs/host_dos_files.h"
 #include "platform/host/host_settings.h"
+#include "platform/host/ipx_tunnel_driver.h"
 #include "platform/host/terminal/terminal_host.h"
 #include "platform/platform.h"
 #include "platform/table_vesa_bios.h"
@@ -44,7 +44,7 @@ class HostPlatform {
   HostDosFiles files_;
   HostProcess process_;
   TableVesaBios vesa_;
-  AbsentIpxDriver ipx_;
+  IpxTunnelDriver ipx_;
   Platform platform_;
 };
 

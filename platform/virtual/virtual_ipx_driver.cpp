@@ -28,6 +28,7 @@ void VirtualIpxDriver::Request(std::uint16_t function, std::uint16_t socket, Ipx
       ecb.completionCode = 0;
       listening_ = &ecb;
       requests.push_back(request);
+      if (onListen) onListen(*this, requests.back());
       Service(now_());
       return;
     case ipx::kCancelEvent:
@@ -52,16 +53,27 @@ void VirtualIpxDriver::QueuePacket(Packet packet) {
 }
 
 void VirtualIpxDriver::Service(std::uint64_t now) {
-  if (listening_ == nullptr || queue_.empty() || queue_.front().arrival > now) return;
-  IpxEcb& ecb = *listening_;
-  listening_ = nullptr;
-  const Packet& packet = queue_.front();
-  const std::size_t size = std::min<std::size_t>(packet.bytes.size(), ecb.fragmentSize);
-  if (ecb.fragmentAddress != nullptr) std::copy_n(packet.bytes.begin(), size, ecb.fragmentAddress);
-  ecb.immediateAddress = packet.from;
-  ecb.completionCode = 0;
-  ecb.inUse = 0;
-  queue_.pop_front();
+  while (!queue_.empty() && queue_.front().arrival <= now) {
+    if (listening_ == nullptr) {
+      // Arrived while no listen was posted: lost, as under DOS. A packet due
+      // this very millisecond still waits for a listen posted now.
+      if (queue_.front().arrival == now) return;
+      queue_.pop_front();
+      ++dropped;
+      continue;
+    }
+    IpxEcb& ecb = *listening_;
+    listening_ = nullptr;
+    const Packet& packet = queue_.front();
+    const std::size_t size = std::min<std::size_t>(packet.bytes.size(), ecb.fragmentSize);
+    if (ecb.fragmentAddress != nullptr) {
+      std::copy_n(packet.bytes.begin(), size, ecb.fragmentAddress);
+    }
+    ecb.immediateAddress = packet.from;
+    ecb.completionCode = 0;
+    ecb.inUse = 0;
+    queue_.pop_front();
+  }
 }
 
 std::optional<std::uint64_t> VirtualIpxDriver::NextCompletion() const {

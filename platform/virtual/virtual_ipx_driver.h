@@ -13,9 +13,10 @@ namespace gk {
 
 // The IPX driver of the tests. Every request is recorded. Sends complete at
 // once; a posted listen completes, when virtual time reaches it, with the
-// first packet the scripted peer queued. The seam for a peer: `onSend` sees
-// each packet the program sends and may queue answers with QueuePacket (or
-// drop them, or queue several); a test may also queue packets up front.
+// first packet the scripted peer queued. A packet that arrives while no
+// listen is posted is dropped, as under DOS. The seam for a peer: `onSend`
+// sees each packet the program sends and may queue answers with QueuePacket
+// (or drop them, or queue several); a test may also queue packets up front.
 class VirtualIpxDriver : public IpxDriver {
  public:
   using Node = std::array<std::uint8_t, 6>;
@@ -39,14 +40,18 @@ class VirtualIpxDriver : public IpxDriver {
   void Request(std::uint16_t function, std::uint16_t socket, IpxEcb& ecb) override;
 
   void QueuePacket(Packet packet);
-  // Completes the posted listen when a queued packet is due.
+  // Completes the posted listen when a queued packet is due; drops the
+  // packets that arrived while none was posted.
   void Service(std::uint64_t now);
   // When the posted listen will complete, if a packet waits for it.
   std::optional<std::uint64_t> NextCompletion() const;
 
   bool installed = true;
   std::vector<RecordedRequest> requests;
+  std::size_t dropped = 0;  // packets that found no listen posted
   std::function<void(VirtualIpxDriver&, const RecordedRequest&)> onSend;
+  // Sees each listen as it is posted, before a queued packet completes it.
+  std::function<void(VirtualIpxDriver&, const RecordedRequest&)> onListen;
 
  private:
   std::function<std::uint64_t()> now_;

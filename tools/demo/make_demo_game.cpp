@@ -1,8 +1,11 @@
 // Makes a demo game directory for trying the Mapper without the game:
-// GK.EXE and COMMIT.EXE stand-ins, a GORVASH.CFG as the game keeps it and a
-// MAPS directory, optionally filled with the .MAP files of another folder.
+// stand-ins for GK.EXE, COMMIT.EXE and the map editor BUILD/GKBUILD.EXE, a
+// GORVASH.CFG as the game keeps it and a MAPS directory with generated maps
+// of its own (one read-only, one with a long host name), joined by the .MAP
+// files of another folder if given. With --mapper, the Mapper's directory
+// gets a DAVERAVE.DSC describing the maps.
 //
-//   gk_make_demo [--maps FOLDER] DIRECTORY
+//   gk_make_demo [--maps FOLDER] [--mapper DIRECTORY] DIRECTORY
 //
 // The directory must not exist yet or be empty: the maker never overwrites
 // anybody's files.
@@ -13,6 +16,8 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+
+#include "tools/mapbuilder/demo_maps.h"
 
 namespace fs = std::filesystem;
 
@@ -120,8 +125,31 @@ void CopyMaps(const fs::path& from, const fs::path& to) {
   }
 }
 
+void WriteDemoMaps(const fs::path& to) {
+  for (const gk::mapbuilder::DemoMap& demo : gk::mapbuilder::DemoMaps()) {
+    const fs::path file = to / demo.hostName;
+    if (!demo.map.WriteTo(file)) {
+      throw fs::filesystem_error("cannot write", file, std::make_error_code(std::errc::io_error));
+    }
+    if (demo.readOnly) {
+      fs::permissions(file,
+                      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+    }
+  }
+}
+
+// One line a described map, as the Mapper writes them: "[NAME] text".
+bool WriteDescriptions(const fs::path& file) {
+  std::ofstream out(file, std::ios::binary);
+  for (const gk::mapbuilder::DemoMap& demo : gk::mapbuilder::DemoMaps()) {
+    if (!demo.description.empty()) out << "[" << demo.dosName << "] " << demo.description << "\r\n";
+  }
+  return static_cast<bool>(out.flush());
+}
+
 int Usage() {
-  std::cerr << "usage: gk_make_demo [--maps FOLDER] DIRECTORY\n";
+  std::cerr << "usage: gk_make_demo [--maps FOLDER] [--mapper DIRECTORY] DIRECTORY\n";
   return 2;
 }
 
@@ -129,11 +157,14 @@ int Usage() {
 
 int main(int argc, char** argv) {
   fs::path maps;
+  fs::path mapper;
   fs::path directory;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--maps" && i + 1 < argc) {
       maps = argv[++i];
+    } else if (argument == "--mapper" && i + 1 < argc) {
+      mapper = argv[++i];
     } else if (directory.empty() && !argument.starts_with("-")) {
       directory = argument;
     } else {
@@ -149,11 +180,21 @@ int main(int argc, char** argv) {
     fs::create_directories(directory / "MAPS");
     InstallStandIn(directory / "GK.EXE");
     InstallStandIn(directory / "COMMIT.EXE");
+    fs::create_directories(directory / "BUILD");
+    InstallStandIn(directory / "BUILD" / "GKBUILD.EXE");
     if (!WriteGameConfig(directory / "GORVASH.CFG")) {
       std::cerr << "gk_make_demo: cannot write " << (directory / "GORVASH.CFG").string() << "\n";
       return 1;
     }
+    WriteDemoMaps(directory / "MAPS");
     if (!maps.empty()) CopyMaps(maps, directory / "MAPS");
+    if (!mapper.empty()) {
+      fs::create_directories(mapper);
+      if (!WriteDescriptions(mapper / "DAVERAVE.DSC")) {
+        std::cerr << "gk_make_demo: cannot write " << (mapper / "DAVERAVE.DSC").string() << "\n";
+        return 1;
+      }
+    }
   } catch (const fs::filesystem_error& error) {
     std::cerr << "gk_make_demo: " << error.what() << "\n";
     return 1;

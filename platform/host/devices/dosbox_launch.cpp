@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kMaxCommandTail = 126;
 constexpr const char* kLauncherName = "GKLAUNCH";
 
 // The launcher's drive: the last letter the drive table leaves free (Z: is
@@ -59,7 +58,7 @@ std::string LaunchInstructions(const DosBoxStart& start) {
   text += '\0';
   text += start.program;
   text += '\0';
-  text += start.commandTail.substr(0, kMaxCommandTail);
+  text += start.commandTail.substr(0, kMaxDosCommandTail);
   return text;
 }
 

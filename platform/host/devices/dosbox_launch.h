@@ -9,6 +9,9 @@
 
 namespace gk {
 
+// The longest command tail DOS passes to a program.
+inline constexpr std::size_t kMaxDosCommandTail = 126;
+
 // A DOS program to run in DOSBox and what DOSBox needs for it.
 struct DosBoxStart {
   std::vector<std::string> dosboxCommand;  // the command and its own options

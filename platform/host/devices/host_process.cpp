@@ -155,6 +155,14 @@ std::optional<std::string> HostProcess::RunInDosBox(const std::string& hostPath,
   start.commandTail =
       batch ? " /C " + program + std::string(commandTail) : std::string(commandTail);
 
+  if (start.commandTail.size() > kMaxDosCommandTail) {
+    // Native programs get the whole tail; DOS takes no more than this.
+    if (console_.WhereX() != 1) console_.WriteLine();
+    console_.WriteLine("Command line of " + FileNamePart(program) + " cut to the " +
+                       std::to_string(kMaxDosCommandTail) + " characters DOS passes on");
+    start.commandTail.resize(kMaxDosCommandTail);
+  }
+
   std::string problem;
   auto launch = DosBoxLaunch::Prepare(start, problem);
   if (!launch) return problem;

@@ -523,6 +523,16 @@ std::uint8_t HostDosFiles::SetCurrentDrive(std::uint8_t drive) {
 
 // ---- For the host layer ----
 
+bool HostDosFiles::SameFile(std::string_view a, std::string_view b) {
+  const auto first = HostPath(a);
+  const auto second = HostPath(b);
+  struct stat one {};
+  struct stat two {};
+  if (!first || !second || ::stat(first->c_str(), &one) != 0 || ::stat(second->c_str(), &two) != 0)
+    return false;
+  return one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+}
+
 std::optional<std::string> HostDosFiles::HostPath(std::string_view dosPath) {
   Located located;
   if (Locate(dosPath, located) != kDosOk) return std::nullopt;

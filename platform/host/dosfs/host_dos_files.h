@@ -52,6 +52,7 @@ class HostDosFiles : public DosFiles {
   DosError GetCurrentDirectory(std::uint8_t drive, std::string& path) override;
   std::uint8_t GetCurrentDrive() override;
   std::uint8_t SetCurrentDrive(std::uint8_t drive) override;
+  bool SameFile(std::string_view a, std::string_view b) override;
 
   // For the host layer, not for the system:
   // The host path of an existing file or directory.

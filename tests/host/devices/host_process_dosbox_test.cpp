@@ -65,6 +65,7 @@ struct DosTailCase {
   const char* name;
   std::string tail;
   std::string arrives;
+  std::string notice = {};  // what the console says first
 };
 
 void PrintTo(const DosTailCase& c, std::ostream* out) {
@@ -74,11 +75,12 @@ void PrintTo(const DosTailCase& c, std::ostream* out) {
 class DosTail : public DosProgram, public ::testing::WithParamInterface<DosTailCase> {};
 
 // DOSBox's shell would expand % and take <, > and | for itself; the
-// launcher hands the tail to DOS EXEC as it is, cut to DOS's 126 bytes.
+// launcher hands the tail to DOS EXEC as it is, cut to DOS's 126 bytes,
+// and a cut is said on the console.
 TEST_P(DosTail, ReachesTheProgramByteForByte) {
   RequireDosBox();
   Process().Execute("tailecho.com", GetParam().tail);
-  EXPECT_EQ(console_.Row(1), "");
+  EXPECT_EQ(console_.Row(1), GetParam().notice);
   const Echo echo = Echoed(scratch_.Path());
   EXPECT_EQ(echo.tail, GetParam().arrives);
   EXPECT_EQ(echo.directory, dosDirectory_);
@@ -96,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DosTailCase{"empty", "", ""},
                       DosTailCase{"game_options", " -map C:\\MAPS\\ARENA.MAP /s2 /v1 /l3",
                                   " -map C:\\MAPS\\ARENA.MAP /s2 /v1 /l3"},
-                      DosTailCase{"too_long", kLongTail, kLongTail.substr(0, 126)}),
+                      DosTailCase{"too_long", kLongTail, kLongTail.substr(0, 126),
+                                  "Command line of TAILECHO.COM cut to the 126 characters DOS "
+                                  "passes on"}),
     [](const ::testing::TestParamInfo<DosTailCase>& info) { return info.param.name; });
 
 // Handles 0-4 are the standard devices; the launcher's own files are

@@ -74,6 +74,18 @@ TEST_P(NativeTail, ReachesTheProgramAsBlankSeparatedWords) {
   EXPECT_EQ(terminal_.calls, (std::vector<std::string>{"release", "reacquire"}));
 }
 
+// Longer than DOS passes on: a native program gets every word of it.
+const std::string kLongTail = [] {
+  std::string tail;
+  for (int i = 0; i < 40; ++i) tail += " word" + std::to_string(i);
+  return tail;
+}();
+const std::vector<std::string> kLongTailWords = [] {
+  std::vector<std::string> words;
+  for (int i = 0; i < 40; ++i) words.push_back("word" + std::to_string(i));
+  return words;
+}();
+
 INSTANTIATE_TEST_SUITE_P(
     Tails, NativeTail,
     ::testing::Values(TailCase{"", {}}, TailCase{"   ", {}},
@@ -83,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TailCase{
                           " a%b %PATH% <c >out |e \"q\" 'r' $(touch pwned) `touch pwned` ;x &y *",
                           {"a%b", "%PATH%", "<c", ">out", "|e", "\"q\"", "'r'", "$(touch", "pwned)",
-                           "`touch", "pwned`", ";x", "&y", "*"}}));
+                           "`touch", "pwned`", ";x", "&y", "*"}},
+                      TailCase{kLongTail.c_str(), kLongTailWords}));
 
 TEST_F(NativeProgram, RunsInTheCurrentDosDirectory) {
   std::filesystem::create_directory(Path("GAME"));
