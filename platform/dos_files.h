@@ -60,6 +60,8 @@ class DosFiles {
   virtual DosError Seek(DosHandle handle, std::int32_t offset, SeekOrigin origin,
                         std::uint32_t& position) = 0;
   virtual DosError Close(DosHandle handle) = 0;
+  // Commit file (68h): what was written through the handle reaches the disk.
+  virtual DosError Commit(DosHandle handle) = 0;
 
   virtual DosError Delete(std::string_view path) = 0;
   virtual DosError Rename(std::string_view from, std::string_view to) = 0;

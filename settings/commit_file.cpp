@@ -62,8 +62,11 @@ void EnsureCommitFile(Platform& platform) {
   }
   DosHandle handle = 0;
   CheckDos(platform, platform.files.Create(path, 0, handle));
+  // A partial file would never be filled: the next start creates it whole.
+  HoldUnfinishedFile(path, handle);
   WriteAllOrFail(platform, handle, content.data(), static_cast<std::uint32_t>(content.size()));
-  CheckDos(platform, platform.files.Close(handle));
+  CommitUnfinishedFile(platform);
+  ReleaseUnfinishedFile();
 }
 
 }  // namespace gk

@@ -46,7 +46,7 @@ std::string DosLineReader::ReadHead() {
   return head;
 }
 
-void DosLineReader::FinishLine(DosFileWriter* out) {
+std::string_view DosLineReader::FinishLine(DosFileWriter* out) {
   // The characters left of the line, a buffer's run at a time.
   while (Peek() != kEnd) {
     std::size_t runEnd = position_;
@@ -58,18 +58,21 @@ void DosLineReader::FinishLine(DosFileWriter* out) {
   const int c = Peek();
   if (c == kLineFeed) {
     Take(out);
-  } else if (c == kCarriageReturn) {
-    Take(out);
-    if (Peek() == kLineFeed) Take(out);
+    return "\n";
   }
+  if (c != kCarriageReturn) return {};
+  Take(out);
+  if (Peek() != kLineFeed) return "\r";
+  Take(out);
+  return "\r\n";
 }
 
-void DosLineReader::SkipRest() {
-  FinishLine(nullptr);
+std::string_view DosLineReader::SkipRest() {
+  return FinishLine(nullptr);
 }
 
-void DosLineReader::CopyRest(DosFileWriter& out) {
-  FinishLine(&out);
+std::string_view DosLineReader::CopyRest(DosFileWriter& out) {
+  return FinishLine(&out);
 }
 
 void DosLineReader::CopyRemainder(DosFileWriter& out) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "settings/dos_file_writer.h"
@@ -26,10 +27,12 @@ class DosLineReader {
   bool AtEnd();
   // The first characters of the current line, at most 255.
   std::string ReadHead();
-  // Moves behind the rest of the current line and its line end.
-  void SkipRest();
-  // Passes the rest of the current line and its own line end on as they are.
-  void CopyRest(DosFileWriter& out);
+  // Moves behind the rest of the current line and its line end, and returns
+  // that line end as it stands: CR LF, CR, LF, or nothing at the last line.
+  std::string_view SkipRest();
+  // Passes the rest of the current line and its own line end on as they are,
+  // and returns that line end.
+  std::string_view CopyRest(DosFileWriter& out);
   // Passes every byte from here to the end of the file on, a 1Ah included.
   void CopyRemainder(DosFileWriter& out);
 
@@ -37,8 +40,9 @@ class DosLineReader {
   static constexpr int kEnd = -1;
   int Peek();
   void Take(DosFileWriter* out);
-  // The rest of the line and its line end: copied when out is given.
-  void FinishLine(DosFileWriter* out);
+  // The rest of the line and its line end: copied when out is given. Returns
+  // the line end.
+  std::string_view FinishLine(DosFileWriter* out);
 
   Platform& platform_;
   DosHandle handle_;

@@ -2,6 +2,8 @@
 #include "settings/file_helpers.h"
 
 #include <array>
+#include <optional>
+#include <string>
 
 #include "settings/current_directory.h"
 #include "settings/dos_path.h"
@@ -9,14 +11,48 @@
 
 namespace gk {
 
+namespace {
+struct UnfinishedFile {
+  std::string path;
+  std::optional<DosHandle> openHandle;
+};
+std::optional<UnfinishedFile> unfinished;
+
+// Failures while cleaning up are ignored: the report that follows names the
+// first one.
+[[noreturn]] void Fail(Platform& platform, DosError error) {
+  if (unfinished) {
+    if (unfinished->openHandle) platform.files.Close(*unfinished->openHandle);
+    platform.files.Delete(unfinished->path);
+    unfinished.reset();
+  }
+  RuntimeError(platform, error);
+}
+}  // namespace
+
 void CheckDos(Platform& platform, DosError error) {
-  if (error != kDosOk) RuntimeError(platform, error);
+  if (error != kDosOk) Fail(platform, error);
 }
 
 void WriteAllOrFail(Platform& platform, DosHandle handle, const void* bytes, std::uint32_t count) {
   std::uint32_t done = 0;
   CheckDos(platform, platform.files.Write(handle, bytes, count, done));
-  if (done != count) RuntimeError(platform, kDosDiskWriteError);
+  if (done != count) Fail(platform, kDosDiskWriteError);
+}
+
+void HoldUnfinishedFile(std::string_view path, DosHandle handle) {
+  unfinished = UnfinishedFile{std::string(path), handle};
+}
+
+void CommitUnfinishedFile(Platform& platform) {
+  const DosHandle handle = *unfinished->openHandle;
+  CheckDos(platform, platform.files.Commit(handle));
+  unfinished->openHandle.reset();
+  CheckDos(platform, platform.files.Close(handle));
+}
+
+void ReleaseUnfinishedFile() {
+  unfinished.reset();
 }
 
 bool FileExists(Platform& platform, std::string_view path) {

@@ -31,4 +31,14 @@ void CheckDos(Platform& platform, DosError error);
 // Writes the bytes whole, or ends the program: a short write is a full disk.
 void WriteAllOrFail(Platform& platform, DosHandle handle, const void* bytes, std::uint32_t count);
 
+// A file being written that must not outlive a failure half-way: the
+// temporary of a save or a rewrite while the stored file is still whole, or
+// a new COMMIT.DAT. While one is held, a fatal error of CheckDos or
+// WriteAllOrFail closes and deletes it before the report.
+void HoldUnfinishedFile(std::string_view path, DosHandle handle);
+// Flushes the held file to the disk and closes it; fatal on failure.
+void CommitUnfinishedFile(Platform& platform);
+// The file stays from here on, whatever happens.
+void ReleaseUnfinishedFile();
+
 }  // namespace gk

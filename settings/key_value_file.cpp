@@ -54,26 +54,45 @@ void ReplaceKeyLine(Platform& platform, std::string_view fileName, std::string_v
   DosHandle output = 0;
   CheckDos(platform, platform.files.Open(name, OpenAccess::Read, input));
   CheckDos(platform, platform.files.Create(temporary, 0, output));
+  HoldUnfinishedFile(temporary, output);
   DosLineReader reader(platform, input);
   DosFileWriter writer(platform, output);
+  // The new line takes the line end of the line it replaces, so that a file
+  // with LF line ends stays one; a last line without one takes the line end
+  // of the line before it, or CR LF.
+  std::string_view lineEnd = "\r\n";
   bool replaced = false;
   do {
     const std::string line = reader.ReadHead();
     if (!replaced && LineContains(line, key)) {
+      const std::string_view ownEnd = reader.SkipRest();
       writer.Write(newLine);
-      writer.Write("\r\n");
-      reader.SkipRest();
+      writer.Write(ownEnd.empty() ? lineEnd : ownEnd);
       replaced = true;
     } else {
       writer.Write(line);
-      reader.CopyRest(writer);
+      const std::string_view ownEnd = reader.CopyRest(writer);
+      if (!ownEnd.empty()) {
+        lineEnd = ownEnd;
+      } else if (line.empty()) {
+        writer.Write("\r\n");  // an empty file turns into one empty line
+      }
     }
   } while (!reader.AtEnd());
   reader.CopyRemainder(writer);
   writer.Flush();
   CheckDos(platform, platform.files.Close(input));
-  CheckDos(platform, platform.files.Close(output));
+  CommitUnfinishedFile(platform);
   CheckDos(platform, platform.files.Delete(name));
+  // From here the temporary file holds the only whole content.
+  ReleaseUnfinishedFile();
+  CheckDos(platform, platform.files.Rename(temporary, name));
+}
+
+void RestoreFromTemporary(Platform& platform, std::string_view path) {
+  const Text<79> name(path);
+  const std::string temporary = TemporaryFileName(name);
+  if (FileExists(platform, name) || !FileExists(platform, temporary)) return;
   CheckDos(platform, platform.files.Rename(temporary, name));
 }
 

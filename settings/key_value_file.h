@@ -19,16 +19,24 @@ namespace gk {
 // fatal.
 std::string ReadKeyValue(Platform& platform, std::string_view fileName, std::string_view key);
 
-// Replaces the first line containing the key by the new line (ended by
-// CR LF) and passes every other byte through unchanged, long lines, their
-// own line ends and anything behind a byte 1Ah included. The file is
-// rewritten through the temporary file NAME.666 beside it, which replaces it
-// (delete, then rename); a read-only file is made writable first. The file
-// must exist; every failure is fatal.
+// Replaces the first line containing the key by the new line (with the line
+// end of the line it replaces) and passes every other byte through
+// unchanged, long lines, their own line ends and anything behind a byte 1Ah
+// included; an empty file becomes one empty line. The file is rewritten
+// through the temporary file NAME.666 beside it, which is flushed to the disk
+// and then replaces it (delete, then rename); a read-only file is made
+// writable first. The file must exist; every failure is fatal, and one that
+// comes while the file is still whole removes the temporary file.
 void ReplaceKeyLine(Platform& platform, std::string_view fileName, std::string_view key,
                     std::string_view newLine);
 
 // The temporary file of a rewrite: the same directory and name, ".666".
 std::string TemporaryFileName(std::string_view fileName);
+
+// Puts back a file whose rewrite was cut off between deleting it and renaming
+// its temporary file (which is whole by then): when the file is missing and
+// its NAME.666 exists, the temporary file takes its name. A failing rename is
+// fatal.
+void RestoreFromTemporary(Platform& platform, std::string_view path);
 
 }  // namespace gk

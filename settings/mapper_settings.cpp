@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "settings/current_directory.h"
 #include "settings/file_helpers.h"
@@ -44,13 +46,18 @@ void ClampTextLengths(MapperSettingsRecord& record) {
 
 // Reads the file's first record whole; false when opening, reading a whole
 // record or closing fails.
-bool ReadSettingsRecord(Platform& platform, std::array<std::uint8_t, kMapperSettingsSize>& bytes) {
+bool ReadSettingsRecord(Platform& platform, std::string_view fileName,
+                        std::array<std::uint8_t, kMapperSettingsSize>& bytes) {
   DosHandle handle = 0;
-  if (platform.files.Open(kSettingsFileName, OpenAccess::Read, handle) != kDosOk) return false;
+  if (platform.files.Open(fileName, OpenAccess::Read, handle) != kDosOk) return false;
   std::uint32_t got = 0;
   const DosError read = platform.files.Read(handle, bytes.data(), kMapperSettingsSize, got);
   const DosError closed = platform.files.Close(handle);
   return read == kDosOk && got == kMapperSettingsSize && closed == kDosOk;
+}
+
+std::string InMapperDirectory(const char* fileName) {
+  return MapperDirectory.Str() + "\\" + fileName;
 }
 
 void ReportDamagedSettingsFile(Platform& platform) {
@@ -71,15 +78,16 @@ void ReportDamagedSettingsFile(Platform& platform) {
 }
 }  // namespace
 
-void LoadMapperSettings(Platform& platform) {
+bool LoadMapperSettings(Platform& platform) {
   EnterDirectory(platform, MapperDirectory);
   std::array<std::uint8_t, kMapperSettingsSize> bytes{};
-  if (!ReadSettingsRecord(platform, bytes)) {
+  if (!ReadSettingsRecord(platform, kSettingsFileName, bytes)) {
     ReportDamagedSettingsFile(platform);
-    return;
+    return false;
   }
   std::memcpy(&MapperSettings, bytes.data(), kMapperSettingsSize);
   ClampTextLengths(MapperSettings);
+  return true;
 }
 
 void SaveMapperSettings(Platform& platform) {
@@ -87,10 +95,22 @@ void SaveMapperSettings(Platform& platform) {
   EnterDirectory(platform, MapperDirectory);
   DosHandle handle = 0;
   CheckDos(platform, platform.files.Create(kNewSettingsFileName, 0, handle));
+  HoldUnfinishedFile(kNewSettingsFileName, handle);
   WriteAllOrFail(platform, handle, &MapperSettings, kMapperSettingsSize);
-  CheckDos(platform, platform.files.Close(handle));
+  CommitUnfinishedFile(platform);
   DeleteFileIfExists(platform, kSettingsFileName);
+  // From here the new file is the only whole copy of the record.
+  ReleaseUnfinishedFile();
   CheckDos(platform, platform.files.Rename(kNewSettingsFileName, kSettingsFileName));
+}
+
+void RecoverInterruptedSave(Platform& platform) {
+  const std::string settingsFile = InMapperDirectory(kSettingsFileName);
+  const std::string newFile = InMapperDirectory(kNewSettingsFileName);
+  if (FileExists(platform, settingsFile) || !FileExists(platform, newFile)) return;
+  std::array<std::uint8_t, kMapperSettingsSize> bytes{};
+  if (!ReadSettingsRecord(platform, newFile, bytes)) return;
+  CheckDos(platform, platform.files.Rename(newFile, settingsFile));
 }
 
 }  // namespace gk

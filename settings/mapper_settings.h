@@ -51,11 +51,18 @@ inline MapperSettingsRecord MapperSettings;
 inline constexpr const char* kSettingsFileName = "daverave.ini";
 
 // Replaces the record with the file's. A damaged file is reported on the
-// console and deleted; the record then keeps what it held. Leaves the
-// Mapper's directory current.
-void LoadMapperSettings(Platform& platform);
-// Writes the record as the whole file. Every failure is fatal. Leaves the
-// Mapper's directory current.
+// console and deleted; the record then keeps what it held and the result is
+// false. Leaves the Mapper's directory current.
+bool LoadMapperSettings(Platform& platform);
+// Writes the record as the whole file, through daverave.new: written,
+// flushed to the disk, then renamed over the settings file. Every failure is
+// fatal; one that comes while the stored file is still whole removes
+// daverave.new. Leaves the Mapper's directory current.
 void SaveMapperSettings(Platform& platform);
+// A save cut off between deleting the settings file and renaming
+// daverave.new leaves the record only there: when the settings file is
+// missing and daverave.new holds a whole record, it takes the file's place.
+// Leaves the current directory as it was; a failing rename is fatal.
+void RecoverInterruptedSave(Platform& platform);
 
 }  // namespace gk

@@ -9,7 +9,8 @@ namespace gk {
 // players and the socket in COMMIT's COMMIT.DAT, both in the game directory.
 
 // Writes COMMIT.DAT with its default lines when it does not exist; an
-// existing file is never touched. Failures are fatal.
+// existing file is never touched. Failures are fatal and remove the partial
+// file.
 void EnsureCommitFile(Platform& platform);
 
 // Makes the three lines agree with the settings record, rewriting only the

@@ -11,6 +11,7 @@ void ResetMapperState() {
   BrowseDirectory = Text<67>{};
   FadeInPending = false;
   WarpTitle = Text<20>{};
+  FirstPass = true;
 }
 
 }  // namespace gk

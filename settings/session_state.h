@@ -18,6 +18,9 @@ inline Text<67> BrowseDirectory;
 inline bool FadeInPending = false;
 // The title of the chosen stock level, or "none"; memory only.
 inline Text<20> WarpTitle;
+// No pass of the main loop has checked the settings yet: the record in
+// memory holds nothing of its own.
+inline bool FirstPass = true;
 
 // Puts the settings record and this state back as a fresh process has them
 // (for tests, which run many Mappers in one process).

@@ -6,6 +6,7 @@
 #include "settings/current_directory.h"
 #include "settings/dos_path.h"
 #include "settings/file_helpers.h"
+#include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
 #include "settings/path_prompts.h"
 #include "settings/screen_message.h"
@@ -37,6 +38,13 @@ bool SettingsFileExists(Platform& platform) {
 // the root of the drive; it counts as gone instead.
 bool UsableDirectory(Platform& platform, const Text<67>& directory) {
   return !directory.Empty() && DirectoryExists(platform, directory);
+}
+
+// A rewrite cut off between its delete and its rename leaves a game's file
+// only in its temporary file; it is put back before anything reads it.
+void RestoreGameFiles(Platform& platform) {
+  RestoreFromTemporary(platform, MapperSettings.GameDirectory.Str() + "\\gorvash.cfg");
+  RestoreFromTemporary(platform, MapperSettings.GameDirectory.Str() + "\\commit.dat");
 }
 
 // A stored map directory that is gone falls back to its root silently; when
@@ -86,15 +94,26 @@ void EnterMapDirectory(Platform& platform) {
 
 void RunStartupChecks(Platform& platform) {
   FindMapperDirectory(platform);
-  if (!SettingsFileExists(platform)) {
+  RecoverInterruptedSave(platform);
+  // A damaged settings file in the first pass leaves a record that holds
+  // nothing: the pass goes on as a first run from the directory it was
+  // started in, so that the defaults hold and not empty texts. In later
+  // passes the record keeps the last pass's values.
+  const std::string startDirectory = CurrentDirectoryPath(platform);
+  const bool exists = SettingsFileExists(platform);
+  const bool stored = exists && (LoadMapperSettings(platform) || !FirstPass);
+  FirstPass = false;
+  if (!stored) {
+    if (exists) ChangeCurrentDirectory(platform, startDirectory);
     LocateGameDirectory(platform);
+    RestoreGameFiles(platform);
     RequireGameConfig(platform);
     PromptMapDirectory(platform);
     EnterMapDirectory(platform);
     return;
   }
-  LoadMapperSettings(platform);
   LocateGameDirectory(platform);
+  RestoreGameFiles(platform);
   RequireGameConfig(platform);
   CheckStoredMapDirectory(platform);
   SaveMapperSettings(platform);

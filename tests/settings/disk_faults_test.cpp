@@ -14,6 +14,7 @@
 #include "platform/virtual/virtual_platform.h"
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
+#include "settings/player_network_settings.h"
 #include "settings/session_state.h"
 #include "tests/support/host_files.h"
 
@@ -31,6 +32,7 @@ struct FaultCase {
   std::function<void(Platform&)> operation;
   const char* file;  // the stored content that must survive, below C:
   int code;
+  const char* leftover;  // a partial file that must not be left behind
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
@@ -92,22 +94,30 @@ TEST_P(DiskFaultTest, EndsWithTheRuntimeErrorAndKeepsTheStoredContent) {
   EXPECT_NE(machine_->Dump().find("Runtime error " + std::to_string(c.code)), std::string::npos)
       << machine_->Dump();
   EXPECT_EQ(ReadHostFile(drive_ / c.file), before);
+  EXPECT_FALSE(std::filesystem::exists(testing::AnyCase(drive_ / c.leftover)));
 }
 
 void ReplaceName(Platform& p) {
   ReplaceKeyLine(p, "C:\\GAME\\GORVASH.CFG", "PlayerName", "PlayerName = \"Bren\"");
 }
 
+void CreateCommitFile(Platform& p) {
+  MapperSettings.GameDirectory.Assign("C:\\GAME");
+  EnsureCommitFile(p);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DiskFaultTest,
     ::testing::Values(FaultCase{"SettingsSaveOnFullDisk", Fault::DiskFull, SaveMapperSettings,
-                                "MAPPER/daverave.ini", 101},
+                                "MAPPER/daverave.ini", 101, "MAPPER/daverave.new"},
                       FaultCase{"SettingsSaveOnReadOnlyDisk", Fault::ReadOnly, SaveMapperSettings,
-                                "MAPPER/daverave.ini", 5},
+                                "MAPPER/daverave.ini", 5, "MAPPER/daverave.new"},
                       FaultCase{"LineReplacementOnFullDisk", Fault::DiskFull, ReplaceName,
-                                "GAME/GORVASH.CFG", 101},
+                                "GAME/GORVASH.CFG", 101, "GAME/GORVASH.666"},
                       FaultCase{"LineReplacementOnReadOnlyDisk", Fault::ReadOnly, ReplaceName,
-                                "GAME/GORVASH.CFG", 5}),
+                                "GAME/GORVASH.CFG", 5, "GAME/GORVASH.666"},
+                      FaultCase{"CommitFileCreationOnFullDisk", Fault::DiskFull, CreateCommitFile,
+                                "GAME/COMMIT.DAT", 101, "GAME/COMMIT.DAT"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

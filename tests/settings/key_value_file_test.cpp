@@ -112,8 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"OnlyFirstOfTwo", "K = 1\r\nK = 2\r\n", "K =", "NEW\r\nK = 2\r\n"},
         ReplaceCase{"NoMatchLeavesContent", "A = 1\r\nB = 2\r\n", "C =", "A = 1\r\nB = 2\r\n"},
         ReplaceCase{"EmptyKeyReplacesNothing", "A = 1\r\n", "", "A = 1\r\n"},
-        ReplaceCase{"LineFeedOnlyFileKeepsItsLines", "a = 0\nK = 1\nb = 2\n",
-                    "K =", "a = 0\nNEW\r\nb = 2\n"},
+        ReplaceCase{"LineFeedOnlyFileStaysOne", "a = 0\nK = 1\nb = 2\n",
+                    "K =", "a = 0\nNEW\nb = 2\n"},
+        ReplaceCase{"CarriageReturnEndKept", "K = 1\rb", "K =", "NEW\rb"},
+        ReplaceCase{"LastLineTakesTheLineEndBeforeIt", "a\nK = 1", "K =", "a\nNEW\n"},
         ReplaceCase{"EveryLineKeepsItsOwnEnd", "a\r\nb\rc\nK = 1\r\nd\n\re",
                     "K =", "a\r\nb\rc\nNEW\r\nd\n\re"},
         ReplaceCase{"LastLineWithoutEndStaysSo", "K = 1\r\nlast", "K =", "NEW\r\nlast"},
@@ -129,8 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"KeyBeyondCharacter255NotMatched", kLong300 + "K = 1\r\nK = 2\r\n",
                     "K =", kLong300 + "K = 1\r\nNEW\r\n"},
         ReplaceCase{"LineLongerThanBuffersPassesWhole", std::string(10000, 'x') + "\nK = 1\n",
-                    "K =", std::string(10000, 'x') + "\nNEW\r\n"},
-        ReplaceCase{"EmptyFileStaysEmpty", "", "K =", ""}),
+                    "K =", std::string(10000, 'x') + "\nNEW\n"},
+        ReplaceCase{"EmptyFileTurnsIntoOneEmptyLine", "", "K =", "\r\n"},
+        ReplaceCase{"EndOfFileMarkAloneGetsAnEmptyLineBeforeIt", "\x1a", "K =", "\r\n\x1a"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplaceKeyLine, ReadOnlyFileIsMadeWritableAndRewritten) {

@@ -98,26 +98,6 @@ TEST_F(MainLoopTest, GoneMapDirectoryAndRootAskForANewOne) {
   EXPECT_EQ(RunMapperFrom("C:\\ELSE"), 0);
 }
 
-TEST_F(MainLoopTest, EmptyMapDirectoryOfADamagedRecordIsAskedFor) {
-  WriteHostFile(SettingsFile(), std::string(429, '\0'));
-  machine.PushCheck([this] {
-    EXPECT_EQ(RowOf("  Problem reading DAVERAVE.INI !"), 3);
-    EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
-  });
-  machine.PushKey(' ');
-  // Loading left the Mapper's directory current, which holds no game.
-  NextScreen();
-  machine.PushCheck([this] { EXPECT_EQ(RowOf("Enter full path of Gorvash Kelbrun"), 7); });
-  machine.PushText("C:\\GAME");
-  machine.PushKey(testing::kEnter);
-  machine.PushCheck([this] { EXPECT_NE(RowOf("  Map-Directory has changed !"), 0); });
-  Answer("C:\\GAME\\MAPS");
-  AtMainScreen([this] { EXPECT_EQ(StoredSettings().MapDirectory, "C:\\GAME\\MAPS"); });
-  QuitAtMainScreen();
-  EXPECT_EQ(RunMapperFrom("C:\\GAME"), 0);
-  EXPECT_EQ(StoredSettings().GameDirectory, "C:\\GAME");
-}
-
 TEST_F(MainLoopTest, MissingGameConfigEndsTheProgram) {
   std::filesystem::remove(machine.HostPath("GAME/GORVASH.CFG"));
   EXPECT_EQ(RunMapperFrom("C:\\GAME"), 0);

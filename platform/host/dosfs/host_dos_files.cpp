@@ -344,6 +344,15 @@ DosError HostDosFiles::Close(DosHandle handle) {
   return kDosOk;
 }
 
+DosError HostDosFiles::Commit(DosHandle handle) {
+  const dosfs::OpenFileTable::OpenFile* file = files_.Find(handle);
+  if (file == nullptr) return kDosInvalidHandle;
+  if (fsync(file->descriptor) != 0) {
+    return dosfs::DosErrorFromErrno(errno, dosfs::ErrnoContext::Write);
+  }
+  return kDosOk;
+}
+
 // ---- Directory entries ----
 
 DosError HostDosFiles::Delete(std::string_view path) {

@@ -37,6 +37,7 @@ class HostDosFiles : public DosFiles {
   DosError Seek(DosHandle handle, std::int32_t offset, SeekOrigin origin,
                 std::uint32_t& position) override;
   DosError Close(DosHandle handle) override;
+  DosError Commit(DosHandle handle) override;
 
   DosError Delete(std::string_view path) override;
   DosError Rename(std::string_view from, std::string_view to) override;
