@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config clang-format
+  build-essential cmake pkg-config clang-format clang libclang-rt-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libtermkey-dev libsdl2-dev zlib1g-dev libpng-dev libvterm-dev
   console-setup-linux console-data

@@ -1,0 +1,48 @@
+#include "fuzz/support/fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace gk::fuzz {
+
+void RunOrAbort(VirtualPlatform& machine, const std::function<void(Platform&)>& program) {
+  try {
+    machine.Run(program);
+  } catch (const ScriptExhausted& hang) {
+    std::fprintf(stderr, "The program hangs: %s\n", hang.what());
+    std::abort();
+  }
+}
+
+void Require(bool condition, std::string_view what) {
+  if (condition) return;
+  std::fprintf(stderr, "Broken: %.*s\n", static_cast<int>(what.size()), what.data());
+  std::abort();
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace gk::fuzz
+
+// libFuzzer calls this once before fuzzing.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* directory = std::getenv("GK_FUZZ_WRITE_SEEDS");
+  if (directory == nullptr) return 0;
+  const std::vector<std::string> seeds = gk::fuzz::FuzzSeeds();
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    gk::fuzz::WriteFileBytes(std::filesystem::path(directory) / ("seed" + std::to_string(i)),
+                             seeds[i]);
+  }
+  std::exit(0);
+}
