@@ -27,14 +27,11 @@ class StartupRecoveryTest : public testing::MapperTest {
 TEST_F(StartupRecoveryTest, DamagedSettingsFileInTheFirstPassIsAFirstRun) {
   WriteHostFile(SettingsFile(), std::string(429, '\0'));
   AnswerDamagedFileReport();
-  // Loading left the Mapper's directory current, which holds no game.
-  NextScreen();
-  machine.PushCheck([this] { EXPECT_EQ(RowOf("Enter full path of Gorvash Kelbrun"), 7); });
-  machine.PushText("C:\\GAME");
-  machine.PushKey(testing::kEnter);
+  // As on a first run started from the game's directory, only the map
+  // directory is asked for.
   NextScreen();
   machine.PushCheck([this] {
-    EXPECT_EQ(RowOf("Enter full path of the MAPS"), 7);
+    EXPECT_EQ(RowOf("Enter full path of the MAPS"), 7) << machine.Dump();
     EXPECT_EQ(RowOf("Map-Directory has changed !"), 0);
   });
   machine.PushText("C:\\GAME\\MAPS");
