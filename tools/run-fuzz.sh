@@ -29,6 +29,13 @@ seconds=$((total / ${#targets[@]}))
 [ "$seconds" -ge 5 ] || seconds=5
 
 mkdir -p "$build/findings"
+# The targets write their files below a temporary directory; in memory the
+# flushes to the disk cost nothing.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  TMPDIR=$(mktemp -d /dev/shm/gkfuzz.XXXXXX)
+  export TMPDIR
+  trap 'rm -rf "$TMPDIR"' EXIT
+fi
 for binary in "${targets[@]}"; do
   name=$(basename "$binary")
   corpus="$build/corpus/${name#fuzz_}"
