@@ -1,5 +1,5 @@
 # Fails when a C++ source of the project differs from its formatted form.
-set(folders shell settings usermaps mapfile launch ipx video textui platform tests bench tools)
+set(folders shell settings usermaps mapfile launch ipx video textui platform tests bench tools fuzz)
 set(sources)
 foreach(folder ${folders})
   file(GLOB_RECURSE found ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
