@@ -25,6 +25,7 @@ class StartupRecoveryTest : public testing::MapperTest {
 // The record of the first pass holds nothing: the pass is a first run, with
 // its prompts, and the launch defaults reach the game's files.
 TEST_F(StartupRecoveryTest, DamagedSettingsFileInTheFirstPassIsAFirstRun) {
+  const std::string config = ReadHostFile(machine.HostPath("GAME/GORVASH.CFG"));
   WriteHostFile(SettingsFile(), std::string(429, '\0'));
   AnswerDamagedFileReport();
   // As on a first run started from the game's directory, only the map
@@ -36,10 +37,10 @@ TEST_F(StartupRecoveryTest, DamagedSettingsFileInTheFirstPassIsAFirstRun) {
   });
   machine.PushText("C:\\GAME\\MAPS");
   machine.PushKey(testing::kEnter);
-  AtMainScreen([this] {
+  AtMainScreen([this, config] {
     EXPECT_FALSE(std::filesystem::exists(SettingsFile())) << "not before the first save point";
     EXPECT_EQ(MapperSettings.GameType, "Gorvash Match");
-    EXPECT_EQ(ReadHostFile(machine.HostPath("GAME/GORVASH.CFG")), "PlayerName = \"Ann\"\r\n");
+    EXPECT_EQ(ReadHostFile(machine.HostPath("GAME/GORVASH.CFG")), config) << "the game's own name";
     EXPECT_NE(CommitFile().find("\r\nNUMPLAYERS = 2\r\n"), std::string::npos) << CommitFile();
     EXPECT_NE(CommitFile().find("\r\nSOCKETNUMBER = 0x8849\r\n"), std::string::npos);
   });
@@ -96,15 +97,15 @@ TEST_F(StartupRecoveryTest, SaveCutOffBeforeItsRenameIsFinishedAtTheNextStart) {
 // put back from their temporaries before anything reads or creates them.
 TEST_F(StartupRecoveryTest, RewriteCutOffBeforeItsRenameIsFinishedAtTheNextStart) {
   StoreSettings(GameRecord("C:\\GAME\\MAPS", "C:\\GAME\\MAPS"));
+  const std::string config = ReadHostFile(machine.HostPath("GAME/GORVASH.CFG"));
   std::filesystem::rename(machine.HostPath("GAME/GORVASH.CFG"),
                           machine.HostPath("GAME/GORVASH.666"));
   const std::string commit = "NUMPLAYERS = 2\r\nSOCKETNUMBER = 0x8849\r\nMINE = 1\r\n";
   WriteHostFile(machine.HostPath("GAME/COMMIT.666"), commit);
-  AtMainScreen([this, commit] {
+  AtMainScreen([this, commit, config] {
     EXPECT_EQ(RowOf("not found"), 0);
     EXPECT_EQ(CommitFile(), commit) << "not replaced by the default file";
-    EXPECT_EQ(ReadHostFile(AnyCase(machine.HostPath("GAME/GORVASH.CFG"))),
-              "PlayerName = \"Ann\"\r\n");
+    EXPECT_EQ(ReadHostFile(AnyCase(machine.HostPath("GAME/GORVASH.CFG"))), config);
   });
   QuitAtMainScreen();
   EXPECT_EQ(RunMapperFrom("C:\\ELSE"), 0);
