@@ -10,7 +10,7 @@
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
-#include "tests/settings/host_files.h"
+#include "tests/support/host_files.h"
 
 namespace gk {
 namespace {

@@ -21,8 +21,8 @@
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
-#include "shell/mapper_main.h"
-#include "tests/settings/host_files.h"
+#include "shell/main_loop.h"
+#include "tests/support/host_files.h"
 
 namespace gk {
 namespace {
