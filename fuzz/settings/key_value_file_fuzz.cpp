@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto file = machine.HostPath("GAME/COMMIT.DAT");
   WriteFileBytes(file, input.content);
   std::string value;
-  RunOrAbort(machine, [&](Platform& p) {
+  machine.Run([&](Platform& p) {
     value = ReadKeyValue(p, "C:\\GAME\\COMMIT.DAT", input.key);
     ReplaceKeyLine(p, "C:\\GAME\\COMMIT.DAT", input.key, input.newLine);
   });

@@ -61,11 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MapperDirectory.Assign("C:\\MAPPER");
   machine.PushKey(' ');  // answers the report of a damaged file
   bool loaded = false;
-  RunOrAbort(machine, [&](Platform& p) { loaded = LoadMapperSettings(p); });
+  machine.Run([&](Platform& p) { loaded = LoadMapperSettings(p); });
   Require(loaded == (size >= kMapperSettingsSize), "a file loads exactly when it holds a record");
   Require(loaded == std::filesystem::exists(file), "a damaged file is deleted, a whole one kept");
   Require(machine.keyboard.Remaining() == (loaded ? 1u : 0u), "only a damaged file waits");
-  RunOrAbort(machine, SaveMapperSettings);
+  machine.Run(SaveMapperSettings);
   const std::string saved = ReadFileBytes(file);
   Require(saved.size() == kMapperSettingsSize, "a save writes one record");
   if (loaded) {

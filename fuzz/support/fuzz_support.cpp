@@ -1,3 +1,4 @@
+// The fuzz targets' shared checks, file access and seed writing.
 #include "fuzz/support/fuzz_support.h"
 
 #include <cstdio>
@@ -5,16 +6,9 @@
 #include <fstream>
 #include <iterator>
 
-namespace gk::fuzz {
+#include "platform/virtual/script_failure.h"
 
-void RunOrAbort(VirtualPlatform& machine, const std::function<void(Platform&)>& program) {
-  try {
-    machine.Run(program);
-  } catch (const ScriptExhausted& hang) {
-    std::fprintf(stderr, "The program hangs: %s\n", hang.what());
-    std::abort();
-  }
-}
+namespace gk::fuzz {
 
 void Require(bool condition, std::string_view what) {
   if (condition) return;
@@ -37,6 +31,13 @@ void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
 
 // libFuzzer calls this once before fuzzing.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Whatever the virtual platform reports is a finding: a program that waits
+  // for a key the input does not hold or runs past the virtual time limit
+  // (it would hang for a player), or a plot outside the picture.
+  gk::SetFailureHook([](const std::string& report) {
+    std::fprintf(stderr, "%s\n", report.c_str());
+    std::abort();
+  });
   const char* directory = std::getenv("GK_FUZZ_WRITE_SEEDS");
   if (directory == nullptr) return 0;
   const std::vector<std::string> seeds = gk::fuzz::FuzzSeeds();

@@ -1,8 +1,7 @@
-// What every fuzz target shares: its seeds made in code, and a machine run.
+// What every fuzz target shares: its seeds made in code, and checks.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +14,6 @@ namespace gk::fuzz {
 // started with GK_FUZZ_WRITE_SEEDS=DIR, a target writes them into DIR as
 // files and ends (the runner does this before fuzzing).
 std::vector<std::string> FuzzSeeds();
-
-// Runs the program on the machine. A program that waits for a key the
-// input does not hold, or runs past the virtual time limit, hangs for a
-// player: that aborts, so that libFuzzer reports the input.
-void RunOrAbort(VirtualPlatform& machine, const std::function<void(Platform&)>& program);
 
 // Aborts with the message when the condition does not hold.
 void Require(bool condition, std::string_view what);

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   machine.PushText(std::string_view(reinterpret_cast<const char*>(data + 3), size - 3));
   machine.PushText("\r\r");  // the input ends, also behind a lone extended-key code
   std::string line = "old";
-  RunOrAbort(machine, [&](Platform& p) {
+  machine.Run([&](Platform& p) {
     p.console.GotoXY(column, row);
     ReadLine(p, line, maxLength);
   });
