@@ -1,5 +1,4 @@
-// Fuzzes the key = value reader and the line rewriter with any file, key
-// and new line.
+// Fuzzes the key = value reader and the line rewriter with any file, key and line.
 #include <algorithm>
 
 #include "fuzz/support/fuzz_support.h"

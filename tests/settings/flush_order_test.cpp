@@ -1,5 +1,4 @@
-// A save's or a rewrite's temporary file reaches the disk before the stored
-// file is deleted, so that a power cut in between leaves one of them whole.
+// The order of a save's and a rewrite's steps on the disk: flush, delete, rename.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -79,6 +78,8 @@ class LoggingFiles : public DosFiles {
   std::map<DosHandle, std::string> handles_;
 };
 
+// The temporary file reaches the disk before the stored file is deleted, so
+// that a power cut in between leaves one of them whole.
 TEST(FlushOrder, TemporaryIsCommittedBeforeTheStoredFileIsDeleted) {
   ResetMapperState();
   VirtualPlatform machine;

@@ -1,7 +1,4 @@
-// Kills a process that saves the settings and rewrites the game's files
-// without pause, at random moments, and starts the Mapper on what it left.
-// GK_KILL_ROUNDS sets the number of kills (default 40; a few hundred by
-// hand: GK_KILL_ROUNDS=500 ctest -R KillTest).
+// Saves and rewrites killed at random moments, and the Mapper's next start.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -34,6 +31,10 @@ using testing::WriteHostFile;
 constexpr const char* kNames[] = {"Alda", "Bren"};
 constexpr const char* kPlayers[] = {"3", "4"};
 
+// A process that saves the settings and rewrites the game's files without
+// pause is killed at random moments, and the Mapper starts on what it left.
+// GK_KILL_ROUNDS sets the number of kills (default 40; a few hundred by
+// hand: GK_KILL_ROUNDS=500 ctest -R KillTest).
 int Rounds() {
   const char* rounds = std::getenv("GK_KILL_ROUNDS");
   return rounds != nullptr ? std::max(1, std::atoi(rounds)) : 40;
