@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/dosfs/host_dos_files.h"
 #include "platform/virtual/virtual_platform.h"
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
@@ -14,68 +15,33 @@
 namespace gk {
 namespace {
 
-// The machine's DOS files, with a log of the calls that change the disk.
-class LoggingFiles : public DosFiles {
+// The DOS files of drive C:, with a log of the calls that change the disk.
+class LoggingFiles : public HostDosFiles {
  public:
-  explicit LoggingFiles(DosFiles& files) : files_(files) {}
+  using HostDosFiles::HostDosFiles;
   std::vector<std::string> log;
 
-  DosError Open(std::string_view path, OpenAccess access, DosHandle& handle) override {
-    return files_.Open(path, access, handle);
-  }
   DosError Create(std::string_view path, std::uint8_t attributes, DosHandle& handle) override {
-    const DosError error = files_.Create(path, attributes, handle);
-    handles_[handle] = std::string(path);
+    const DosError error = HostDosFiles::Create(path, attributes, handle);
+    created_[handle] = std::string(path);
     log.push_back("create " + std::string(path));
     return error;
   }
-  DosError Read(DosHandle handle, void* buffer, std::uint32_t count, std::uint32_t& done) override {
-    return files_.Read(handle, buffer, count, done);
-  }
-  DosError Write(DosHandle handle, const void* buffer, std::uint32_t count,
-                 std::uint32_t& done) override {
-    return files_.Write(handle, buffer, count, done);
-  }
-  DosError Seek(DosHandle handle, std::int32_t offset, SeekOrigin origin,
-                std::uint32_t& position) override {
-    return files_.Seek(handle, offset, origin, position);
-  }
-  DosError Close(DosHandle handle) override { return files_.Close(handle); }
   DosError Commit(DosHandle handle) override {
-    log.push_back("commit " + handles_[handle]);
-    return files_.Commit(handle);
+    log.push_back("commit " + created_[handle]);
+    return HostDosFiles::Commit(handle);
   }
   DosError Delete(std::string_view path) override {
     log.push_back("delete " + std::string(path));
-    return files_.Delete(path);
+    return HostDosFiles::Delete(path);
   }
   DosError Rename(std::string_view from, std::string_view to) override {
     log.push_back("rename " + std::string(from) + " " + std::string(to));
-    return files_.Rename(from, to);
-  }
-  DosError GetAttributes(std::string_view path, std::uint8_t& attributes) override {
-    return files_.GetAttributes(path, attributes);
-  }
-  DosError SetAttributes(std::string_view path, std::uint8_t attributes) override {
-    return files_.SetAttributes(path, attributes);
-  }
-  DosError FindFirst(std::string_view pattern, std::uint8_t mask, DosFindData& data) override {
-    return files_.FindFirst(pattern, mask, data);
-  }
-  DosError FindNext(DosFindData& data) override { return files_.FindNext(data); }
-  DosError MakeDirectory(std::string_view path) override { return files_.MakeDirectory(path); }
-  DosError ChangeDirectory(std::string_view path) override { return files_.ChangeDirectory(path); }
-  DosError GetCurrentDirectory(std::uint8_t drive, std::string& path) override {
-    return files_.GetCurrentDirectory(drive, path);
-  }
-  std::uint8_t GetCurrentDrive() override { return files_.GetCurrentDrive(); }
-  std::uint8_t SetCurrentDrive(std::uint8_t drive) override {
-    return files_.SetCurrentDrive(drive);
+    return HostDosFiles::Rename(from, to);
   }
 
  private:
-  DosFiles& files_;
-  std::map<DosHandle, std::string> handles_;
+  std::map<DosHandle, std::string> created_;
 };
 
 // The temporary file reaches the disk before the stored file is deleted, so
@@ -87,7 +53,7 @@ TEST(FlushOrder, TemporaryIsCommittedBeforeTheStoredFileIsDeleted) {
                          std::string(kMapperSettingsSize, 'S'));
   testing::WriteHostFile(machine.HostPath("GAME/GORVASH.CFG"), "PlayerName = \"Ann\"\r\n");
   MapperDirectory.Assign("C:\\MAPPER");
-  LoggingFiles files(machine.files());
+  LoggingFiles files({{'C', machine.DriveC().string()}});
   Platform& p = machine.platform();
   Platform logged{p.display,  p.console, p.video,   p.graphics, files,  p.process,
                   p.keyboard, p.clock,   p.retrace, p.speaker,  p.vesa, p.ipx};
