@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   machine.PushPause(static_cast<std::uint32_t>(packets.size() * 2 + 100));
   machine.PushKey(27);
   TheIpxChannel = {};
-  RunOrAbort(machine, [](Platform& p) {
+  machine.Run([](Platform& p) {
     p.files.ChangeDirectory("C:\\GAME");
     OpenIpxChannel(p);
     ReceiveMapFiles(p, [](std::string_view name) { Require(IsReceivableMapName(name), "shown"); });
