@@ -1,6 +1,10 @@
 // Changing the current directory and drive, as DOS ChDir does.
 #include "settings/current_directory.h"
 
+#include "settings/dos_path.h"
+#include "settings/mapper_settings.h"
+#include "settings/session_state.h"
+
 namespace gk {
 
 namespace {
@@ -42,6 +46,12 @@ std::string CurrentDirectoryPath(Platform& platform) {
     RuntimeError(platform, error);
   }
   return std::string(1, static_cast<char>('A' + drive)) + ":\\" + directory;
+}
+
+void EnterMapDirectory(Platform& platform) {
+  MapperSettings.MapDirectory.Assign(WithoutTrailingSeparator(MapperSettings.MapDirectory));
+  EnterDirectory(platform, MapperSettings.MapDirectory);
+  BrowseDirectory.Assign(WithoutTrailingSeparator(CurrentDirectoryPath(platform)) + "\\");
 }
 
 }  // namespace gk

@@ -86,12 +86,6 @@ void RequireGameConfig(Platform& platform) {
   platform.process.Exit(0);
 }
 
-void EnterMapDirectory(Platform& platform) {
-  MapperSettings.MapDirectory.Assign(WithoutTrailingSeparator(MapperSettings.MapDirectory));
-  EnterDirectory(platform, MapperSettings.MapDirectory);
-  BrowseDirectory.Assign(WithoutTrailingSeparator(CurrentDirectoryPath(platform)) + "\\");
-}
-
 void RunStartupChecks(Platform& platform) {
   FindMapperDirectory(platform);
   RecoverInterruptedSave(platform);

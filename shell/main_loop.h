@@ -37,8 +37,6 @@ void LocateGameDirectory(Platform& platform);
 // Ends the program with "  GORVASH.CFG not found !" when the game directory
 // has no "gorvash.cfg".
 void RequireGameConfig(Platform& platform);
-// Makes MapDirectory current (fatal on failure) and sets BrowseDirectory.
-void EnterMapDirectory(Platform& platform);
 
 // Makes the Mapper's directory current and asks "Press any key to restart
 // Mapper" just right of where the cursor stands. Esc ends the program; any

@@ -1,6 +1,7 @@
 // The C command: the options menu of paths and the fake multiplayer choice.
 #include "shell/options_screen.h"
 
+#include "settings/current_directory.h"
 #include "settings/path_prompts.h"
 #include "shell/fake_multiplayer_screen.h"
 #include "shell/main_loop.h"

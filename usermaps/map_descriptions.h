@@ -1,0 +1,39 @@
+// The map descriptions file DAVERAVE.DSC: a map's one-line description and its size in kilobytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace gk {
+
+// MapperDirectory + "\daverave.dsc", cut to 79 characters.
+std::string DescriptionFileName();
+
+// The value of the last line holding "[" + name + "]": the separating space
+// and the description, without trailing spaces. Empty when the file is
+// missing or cannot be read, or no line holds the key.
+std::string MapDescription(Platform& platform, std::string_view mapName);
+
+// An empty description removes every line holding the map's key; any other
+// replaces them with one new line "[NAME] description" at the end.
+void SetMapDescription(Platform& platform, std::string_view mapName, std::string_view description);
+
+// Adds the line and CR LF at the end of the text, creating the file when it
+// is missing: before a byte 1Ah that ends the text (the bytes from there on
+// follow it), and behind a line end of its own when the last line had none.
+// A read-only file is made writable first; every failure is fatal.
+void AppendLine(Platform& platform, std::string_view path, std::string_view line);
+
+// Rewrites the file through NAME.666 without the lines whose first 255
+// characters hold the text; every other byte passes through unchanged. A
+// read-only file is made writable first; every failure is fatal.
+void RemoveLinesWith(Platform& platform, std::string_view path, std::string_view text);
+
+// The size in whole kilobytes, at least 1. A file that cannot be opened
+// (not readable for the user) is measured by its directory entry.
+std::uint16_t MapSizeKb(Platform& platform, std::string_view path);
+
+}  // namespace gk
