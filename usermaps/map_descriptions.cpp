@@ -99,7 +99,8 @@ bool EndsLine(char c) {
 }  // namespace
 
 std::string DescriptionFileName() {
-  return Text<79>(MapperDirectory.Str() + "\\daverave.dsc").Str();
+  const std::string path = MapperDirectory.Str() + "\\daverave.dsc";
+  return path.substr(0, 79);
 }
 
 std::string MapDescription(Platform& platform, std::string_view mapName) {

@@ -1,0 +1,101 @@
+// A machine with the Mapper in C:\MAPPER and a map directory C:\MAPS, for the scan, descriptions and browser tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/virtual/virtual_platform.h"
+#include "settings/current_directory.h"
+#include "settings/mapper_settings.h"
+#include "settings/session_state.h"
+#include "tests/settings/host_files.h"
+#include "textui/keys.h"
+#include "usermaps/map_list.h"
+#include "usermaps/usermap_browser.h"
+
+namespace gk::testing {
+
+// The 26 bytes of an empty version-7 map.
+inline std::string EmptyMap() {
+  return std::string("\x07\0\0\0", 4) + std::string(22, '\0');
+}
+
+// C: holds the Mapper and the maps; D: is the root of an empty drive.
+class UsermapsTest : public ::testing::Test {
+ protected:
+  UsermapsTest() : machine({VirtualDrive{'D', emptyDrive.Path()}}) {
+    ResetMapperState();
+    MapperDirectory = "C:\\MAPPER";
+    MapperSettings.MapDirectory = "C:\\MAPS";
+    MapperSettings.MapRootDirectory = "C:\\MAPS";
+    MapperSettings.UsermapName = "none";
+    std::filesystem::create_directories(machine.HostPath("MAPPER"));
+    std::filesystem::create_directories(machine.HostPath("MAPS"));
+    ListCursor = 0;
+    KeepCursor = false;
+    LeaveBrowser = false;
+    MultiSendMode = false;
+    LocateUsermap = false;
+  }
+  ~UsermapsTest() override { ResetMapperState(); }
+
+  void Map(const std::string& relative, const std::string& bytes = EmptyMap()) {
+    WriteHostFile(machine.HostPath(relative), bytes);
+  }
+  void Directory(const std::string& relative) {
+    std::filesystem::create_directories(machine.HostPath(relative));
+  }
+  std::string DescriptionFile() const {
+    return ReadHostFile(machine.HostPath("MAPPER/daverave.dsc"));
+  }
+  void StoreDescriptions(const std::string& bytes) {
+    WriteHostFile(machine.HostPath("MAPPER/daverave.dsc"), bytes);
+  }
+
+  // Runs the program; it must return, not end the Mapper.
+  void Run(const std::function<void(Platform&)>& program) {
+    const std::optional<int> code = machine.Run(program);
+    EXPECT_FALSE(code.has_value()) << "ended with " << code.value_or(0) << "\n" << machine.Dump();
+  }
+  void Scan() {
+    Run([](Platform& p) { ScanMapDirectory(p); });
+  }
+  // The browser from the map directory, as the main menu opens it.
+  void Browse() {
+    Run([](Platform& p) {
+      EnterMapDirectory(p);
+      BrowseUsermaps(p, nullptr);
+    });
+  }
+
+  // Each showing flushes the keyboard first: a showing's keys wait for it.
+  void NextShowing() { machine.PushPause(1); }
+  void Keys(std::string_view keys) { machine.PushText(keys); }
+  void Extended(std::uint8_t scanCode) { machine.PushExtended(scanCode); }
+  void Check(std::function<void()> check) { machine.PushCheck(std::move(check)); }
+  // Leaves the browser with Esc in a new showing.
+  void ThenEsc() {
+    NextShowing();
+    machine.PushKey(key::kEsc);
+  }
+
+  // The list entries as the screen shows them, in list order.
+  std::string CellText(int position) const {
+    const ListCell cell = CellOf(position, RowsPerColumn(MapList.Entries()));
+    std::string text = machine.Text(cell.column, cell.row, 9);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+  std::uint8_t CursorAttribute(int position) const {
+    const ListCell cell = CellOf(position, RowsPerColumn(MapList.Entries()));
+    return machine.Attribute(cell.column, cell.row);
+  }
+
+  TemporaryDirectory emptyDrive;
+  VirtualPlatform machine;
+};
+
+}  // namespace gk::testing
