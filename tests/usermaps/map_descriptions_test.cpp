@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "tests/usermaps/usermaps_fixture.h"
+#include "usermaps/map_descriptions.h"
+
+namespace gk::testing {
+namespace {
+
+class MapDescriptions : public UsermapsTest {
+ protected:
+  std::string Lookup(const std::string& name) {
+    std::string value;
+    Run([&](Platform& p) { value = MapDescription(p, name); });
+    return value;
+  }
+  void Store(const std::string& name, const std::string& description) {
+    Run([&](Platform& p) { SetMapDescription(p, name, description); });
+  }
+};
+
+TEST_F(MapDescriptions, StoringReplacingAndRemovingALine) {
+  EXPECT_EQ(Lookup("ARENA"), "");
+  Store("ARENA", "");
+  EXPECT_FALSE(std::filesystem::exists(machine.HostPath("MAPPER/daverave.dsc")))
+      << "removing from no file creates none";
+
+  Store("ARENA", "Big arena");
+  EXPECT_EQ(DescriptionFile(), "[ARENA] Big arena\r\n");
+  EXPECT_EQ(Lookup("ARENA"), " Big arena");
+
+  Store("E1L2", "Second level");
+  Store("ARENA", "Bigger arena");
+  EXPECT_EQ(DescriptionFile(), "[E1L2] Second level\r\n[ARENA] Bigger arena\r\n");
+
+  Store("ARENA", "");
+  EXPECT_EQ(DescriptionFile(), "[E1L2] Second level\r\n");
+  Store("E1L2", "");
+  EXPECT_EQ(DescriptionFile(), "") << "the file stays, empty";
+  EXPECT_FALSE(std::filesystem::exists(machine.HostPath("MAPPER/daverave.666")));
+}
+
+TEST_F(MapDescriptions, KeysMatchWholeBracketsAnywhereInALine) {
+  StoreDescriptions(
+      "[E1L2] keep me\r\n"
+      "[E1] first\r\n"
+      "[ARENA] own line\r\n"
+      "[OTHER] see also [ARENA]\r\n");
+  EXPECT_EQ(Lookup("ARENA"), " see also [ARENA]") << "the hand-written line from its eighth character on";
+  EXPECT_EQ(Lookup("E1"), " first");
+  Store("E1", "");
+  Store("ARENA", "new");
+  EXPECT_EQ(DescriptionFile(), "[E1L2] keep me\r\n[ARENA] new\r\n")
+      << "[E1L2] holds no [E1]; both lines with [ARENA] go";
+}
+
+TEST_F(MapDescriptions, ASpacesOnlyDescriptionIsStoredButReadsAsNone) {
+  Store("ARENA", "   ");
+  EXPECT_EQ(DescriptionFile(), "[ARENA]    \r\n");
+  EXPECT_EQ(Lookup("ARENA"), "");
+  Store("ARENA", "");
+  EXPECT_EQ(DescriptionFile(), "") << "an empty description removes even that line";
+}
+
+// A file written on Linux, long lines, and bytes behind an end-of-file mark:
+// a rewrite keeps every byte of the lines it keeps.
+TEST_F(MapDescriptions, RewritesKeepEveryOtherLineAsItWas) {
+  const std::string longLine = "[LONG] " + std::string(300, 'x');
+  StoreDescriptions("[A] one\n[ARENA] old\n" + longLine + "\n[B] two\r\nlast without end");
+  Store("ARENA", "new");
+  EXPECT_EQ(DescriptionFile(),
+            "[A] one\n" + longLine + "\n[B] two\r\nlast without end\r\n[ARENA] new\r\n");
+
+  StoreDescriptions("[ARENA] old\r\n[A] one\r\n\x1A" "after the mark");
+  Store("ARENA", "new");
+  EXPECT_EQ(DescriptionFile(), "[A] one\r\n[ARENA] new\r\n\x1A" "after the mark")
+      << "the new line stands in the text, in front of the mark";
+}
+
+TEST_F(MapDescriptions, AReadOnlyFileLosesItsMarkOnTheFirstChange) {
+  StoreDescriptions("[ARENA] old\r\n");
+  MakeReadOnly(machine.HostPath("MAPPER/daverave.dsc"));
+  Store("ARENA", "new");
+  EXPECT_EQ(DescriptionFile(), "[ARENA] new\r\n");
+  EXPECT_TRUE(OwnerWritable(machine.HostPath("MAPPER/daverave.dsc")));
+}
+
+TEST_F(MapDescriptions, SizeInKilobytes) {
+  const struct {
+    std::size_t bytes;
+    std::uint16_t kilobytes;
+  } cases[] = {{0, 1}, {1023, 1}, {1024, 1}, {2047, 1}, {2048, 2}, {40000, 39}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    Map("MAPS/SIZE.MAP", std::string(c.bytes, 'm'));
+    std::uint16_t size = 0;
+    Run([&](Platform& p) { size = MapSizeKb(p, "C:\\MAPS\\SIZE.MAP"); });
+    EXPECT_EQ(size, c.kilobytes);
+  }
+}
+
+}  // namespace
+}  // namespace gk::testing
