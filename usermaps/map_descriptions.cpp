@@ -64,8 +64,8 @@ std::uint32_t TextEnd(Platform& platform, DosHandle handle, std::uint32_t size) 
 std::string ReadFrom(Platform& platform, DosHandle handle, std::uint32_t from, std::uint32_t size) {
   std::string bytes(size - from, '\0');
   std::uint32_t position = 0;
-  CheckDos(platform, platform.files.Seek(handle, static_cast<std::int32_t>(from),
-                                         SeekOrigin::Start, position));
+  CheckDos(platform, platform.files.Seek(handle, static_cast<std::int32_t>(from), SeekOrigin::Start,
+                                         position));
   std::uint32_t got = 0;
   if (!bytes.empty()) {
     CheckDos(platform, platform.files.Read(handle, bytes.data(),
@@ -79,7 +79,8 @@ std::string ReadFrom(Platform& platform, DosHandle handle, std::uint32_t from, s
 // a missing or unreadable file holds nothing.
 bool AnyLineHolds(Platform& platform, std::string_view file, std::string_view text) {
   DosHandle handle = 0;
-  if (!FileExists(platform, file) || platform.files.Open(file, OpenAccess::Read, handle) != kDosOk) {
+  if (!FileExists(platform, file) ||
+      platform.files.Open(file, OpenAccess::Read, handle) != kDosOk) {
     return false;
   }
   DosLineReader reader(platform, handle);
@@ -109,8 +110,7 @@ std::string MapDescription(Platform& platform, std::string_view mapName) {
   return ReadKeyValue(platform, file, KeyOf(mapName));
 }
 
-void SetMapDescription(Platform& platform, std::string_view mapName,
-                       std::string_view description) {
+void SetMapDescription(Platform& platform, std::string_view mapName, std::string_view description) {
   const std::string file = DescriptionFileName();
   const std::string key = KeyOf(mapName);
   if (description.empty()) {
@@ -191,7 +191,8 @@ std::uint16_t MapSizeKb(Platform& platform, std::string_view path) {
     size = data.entry.size;
   }
   // Sizes beyond what 16 bits count (64 MB) show as the largest number.
-  return static_cast<std::uint16_t>(size < kKilobyte ? 1 : std::min<std::uint32_t>(size / kKilobyte, 0xFFFF));
+  return static_cast<std::uint16_t>(
+      size < kKilobyte ? 1 : std::min<std::uint32_t>(size / kKilobyte, 0xFFFF));
 }
 
 }  // namespace gk

@@ -1,4 +1,5 @@
-// The map directory scan: two directory searches into MapList, the exchange sort and the list's picture.
+// The map directory scan: two directory searches into MapList, the exchange sort and the list's
+// picture.
 #include "usermaps/map_list.h"
 
 #include <utility>

@@ -353,8 +353,8 @@ void FinishShowing(Platform& platform, std::uint8_t code) {
     const std::string entry(MapList.DirectoryFullNames[ListCursor].View());
     GoToDirectory(platform, MapperSettings.MapDirectory.Str() + "\\" + entry);
   } else if (code == key::kEnter && OnMap()) {
-    MapperSettings.UsermapPath = MapperSettings.MapDirectory.Str() + "\\" +
-                                 std::string(MapUnderCursor());
+    MapperSettings.UsermapPath =
+        MapperSettings.MapDirectory.Str() + "\\" + std::string(MapUnderCursor());
     BrowserMapName = WithoutMapExtension(MapUnderCursor());
     LeaveBrowser = true;
     MultiSendMode = false;

@@ -45,7 +45,8 @@ TEST_F(MapDescriptions, KeysMatchWholeBracketsAnywhereInALine) {
       "[E1] first\r\n"
       "[ARENA] own line\r\n"
       "[OTHER] see also [ARENA]\r\n");
-  EXPECT_EQ(Lookup("ARENA"), " see also [ARENA]") << "the hand-written line from its eighth character on";
+  EXPECT_EQ(Lookup("ARENA"), " see also [ARENA]")
+      << "the hand-written line from its eighth character on";
   EXPECT_EQ(Lookup("E1"), " first");
   Store("E1", "");
   Store("ARENA", "new");
@@ -70,9 +71,13 @@ TEST_F(MapDescriptions, RewritesKeepEveryOtherLineAsItWas) {
   EXPECT_EQ(DescriptionFile(),
             "[A] one\n" + longLine + "\n[B] two\r\nlast without end\r\n[ARENA] new\r\n");
 
-  StoreDescriptions("[ARENA] old\r\n[A] one\r\n\x1A" "after the mark");
+  StoreDescriptions(
+      "[ARENA] old\r\n[A] one\r\n\x1A"
+      "after the mark");
   Store("ARENA", "new");
-  EXPECT_EQ(DescriptionFile(), "[A] one\r\n[ARENA] new\r\n\x1A" "after the mark")
+  EXPECT_EQ(DescriptionFile(),
+            "[A] one\r\n[ARENA] new\r\n\x1A"
+            "after the mark")
       << "the new line stands in the text, in front of the mark";
 }
 

@@ -21,7 +21,8 @@ class MapListScan : public UsermapsTest {
   }
   std::vector<std::string> Directories() const {
     std::vector<std::string> names;
-    for (int i = 0; i < MapList.DirectoryCount; ++i) names.push_back(MapList.DirectoryNames[i].Str());
+    for (int i = 0; i < MapList.DirectoryCount; ++i)
+      names.push_back(MapList.DirectoryNames[i].Str());
     return names;
   }
   std::vector<std::string> Maps() const {
@@ -100,7 +101,7 @@ TEST_F(MapListScan, DirectoryEntriesAreCutHiddenOnesLeftOutAndSortedByCode) {
   MapperSettings.MapDirectory = "C:\\MAPS\\SUB";
   Scan();
   EXPECT_EQ(Directories(), (std::vector<std::string>{"\\!OLD", "\\..", "\\A", "\\DM.OLD",
-                                                      "\\LEVELS.N", "\\OLD.MAP"}));
+                                                     "\\LEVELS.N", "\\OLD.MAP"}));
   EXPECT_EQ(MapList.DirectoryFullNames[4], "LEVELS.NEW");
   EXPECT_EQ(Maps(), (std::vector<std::string>{"SECRET~1.MAP", "ZED.MAP"}))
       << "a hidden map is listed; the directory OLD.MAP is not";

@@ -1,4 +1,5 @@
-// A machine with the Mapper in C:\MAPPER and a map directory C:\MAPS, for the scan, descriptions and browser tests.
+// A machine with the Mapper in C:\MAPPER and a map directory C:\MAPS, for the scan, descriptions
+// and browser tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -82,6 +83,23 @@ class UsermapsTest : public ::testing::Test {
     machine.PushKey(key::kEsc);
   }
 
+  // Whether the text stood at (column, row) in the attribute at some moment
+  // the program waited (boxes show during a wait, not at a key).
+  void WatchWaits() {
+    machine.clock.AddListener([this](std::uint64_t) { moments.push_back(machine.display.text); });
+  }
+  bool ShownWhileWaiting(std::string_view text, int column, int row, std::uint8_t attribute) {
+    for (TextMemory& moment : moments) {
+      bool same = moment.Attribute(column, row) == attribute;
+      for (std::size_t i = 0; same && i < text.size(); ++i) {
+        same = moment.Character(column + static_cast<int>(i), row) ==
+               static_cast<std::uint8_t>(text[i]);
+      }
+      if (same) return true;
+    }
+    return false;
+  }
+
   // The list entries as the screen shows them, in list order.
   std::string CellText(int position) const {
     const ListCell cell = CellOf(position, RowsPerColumn(MapList.Entries()));
@@ -96,6 +114,7 @@ class UsermapsTest : public ::testing::Test {
 
   TemporaryDirectory emptyDrive;
   VirtualPlatform machine;
+  std::vector<TextMemory> moments;
 };
 
 }  // namespace gk::testing
