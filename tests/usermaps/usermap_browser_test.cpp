@@ -296,5 +296,23 @@ TEST_F(UsermapBrowser, InsReplacesAndRemovesTheDescription) {
   EXPECT_EQ(DescriptionFile(), "");
 }
 
+// A host name holding console controls is measured, shown inside the
+// information line as glyphs, and chosen by its own bytes.
+TEST_F(UsermapBrowser, MapNamesWithControlBytesAreShownAndChosen) {
+  Map("MAPS/B\bS.map", EmptyMap() + std::string(3000, '\0'));
+  Run([](Platform& p) { SetMapDescription(p, "B\bS", "back\aspace"); });
+  NextShowing();
+  Extended(scan::kDown);
+  Check([this] {
+    EXPECT_EQ(machine.Row(1).substr(30, 20), " back\aspace [2 Kb]  ") << machine.Dump();
+    EXPECT_EQ(machine.Text(1, 3, 9), "B\bS      ");
+  });
+  machine.PushKey(key::kEnter);
+  Browse();
+  EXPECT_EQ(MapperSettings.UsermapPath, "C:\\MAPS\\B\bS.MAP");
+  EXPECT_EQ(BrowserMapName, "B\bS");
+  EXPECT_TRUE(machine.speaker.tones.empty()) << "no bell was rung";
+}
+
 }  // namespace
 }  // namespace gk::testing
