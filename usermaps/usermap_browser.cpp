@@ -51,6 +51,10 @@ constexpr std::string_view kMapIsCorrupt = "Map is corrupt !";
 // Del of a map that the file system keeps (read-only, or a directory the
 // user may not change): the file stays, the player is told.
 constexpr std::string_view kDeleteRefused = "Delete refused !";
+// Enter on a directory whose path would pass the 67 characters a directory
+// holds: cut, it would name another directory.
+constexpr std::string_view kPathTooLong = "Path is too long";
+constexpr std::size_t kDirectoryLength = 67;
 constexpr std::uint32_t kErrorBoxMs = 2200;
 constexpr int kCommentLength = 68;
 
@@ -350,8 +354,14 @@ const BrowserKey* FindBrowserKey(bool extended, std::uint8_t code) {
 // Enter or Esc ended the key loop.
 void FinishShowing(Platform& platform, std::uint8_t code) {
   if (code == key::kEnter && OnDirectory()) {
-    const std::string entry(MapList.DirectoryFullNames[ListCursor].View());
-    GoToDirectory(platform, MapperSettings.MapDirectory.Str() + "\\" + entry);
+    const std::string directory =
+        MapperSettings.MapDirectory.Str() + "\\" + MapList.DirectoryFullNames[ListCursor].Str();
+    if (directory.size() <= kDirectoryLength) {
+      GoToDirectory(platform, directory);
+    } else {
+      ShowErrorBox(platform, kPathTooLong);
+      KeepCursor = true;
+    }
   } else if (code == key::kEnter && OnMap()) {
     MapperSettings.UsermapPath =
         MapperSettings.MapDirectory.Str() + "\\" + std::string(MapUnderCursor());

@@ -314,5 +314,29 @@ TEST_F(UsermapBrowser, MapNamesWithControlBytesAreShownAndChosen) {
   EXPECT_TRUE(machine.speaker.tones.empty()) << "no bell was rung";
 }
 
+// A directory path has at most 67 characters: one that would be longer is
+// not cut to another directory's name but refused.
+TEST_F(UsermapBrowser, EnterRefusesADirectoryBeyondTheLongestPath) {
+  const std::string deep = "MAPS/D1234567/D1234567/D1234567/D1234567/D1234567/D1234567";
+  Directory(deep + "/LEVELS");
+  Directory(deep + "/LEVELS.NEW");
+  MapperSettings.MapDirectory = "C:\\" + deep;
+  std::replace(MapperSettings.MapDirectory.chars.begin(), MapperSettings.MapDirectory.chars.end(),
+               '/', '\\');
+  ASSERT_EQ(MapperSettings.MapDirectory.Length(), 61u);
+  NextShowing();
+  Extended(scan::kEnd);  // \LEVELS.N
+  machine.PushKey(key::kEnter);
+  NextShowing();
+  Check([this] {
+    EXPECT_EQ(MapperSettings.MapDirectory.Length(), 61u) << "stayed";
+    EXPECT_EQ(ListCursor, 2);
+  });
+  ThenEsc();
+  WatchWaits();
+  Browse();
+  EXPECT_TRUE(ShownWhileWaiting("Path is too long", 33, 13, 0x9E));
+}
+
 }  // namespace
 }  // namespace gk::testing
