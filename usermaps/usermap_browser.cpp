@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mapfile/map_file.h"
+#include "mapfile/map_preview.h"
 #include "mapfile/map_statistics.h"
 #include "settings/current_directory.h"
 #include "settings/dos_path.h"
@@ -291,6 +292,16 @@ Outcome Delete(Platform& platform, std::uint8_t) {
   return Outcome::EndShowingKeepCursor;
 }
 
+Outcome Preview(Platform& platform, std::uint8_t) {
+  const std::string path = MapPath();
+  if (IsValidMapFile(platform, path)) {
+    PreviewMap(platform, path);
+  } else {
+    ShowErrorBox(platform, kMapIsCorrupt);
+  }
+  return Outcome::EndShowingKeepCursor;
+}
+
 Outcome Statistics(Platform& platform, std::uint8_t) {
   const std::string path = MapPath();
   if (!IsValidMapFile(platform, path)) {
@@ -330,6 +341,7 @@ struct BrowserKey {
 constexpr std::array kBrowserKeys{
     BrowserKey{false, '1', 'z', need::kMaps, QuickFind},
     BrowserKey{false, key::kBackspace, key::kBackspace, need::kNothing, GoToMapRoot},
+    BrowserKey{false, key::kTab, key::kTab, need::kOnMap, Preview},
     BrowserKey{false, key::kEnter, key::kEnter, need::kNothing, EndLoop},
     BrowserKey{false, key::kEsc, key::kEsc, need::kNothing, EndLoop},
     BrowserKey{true, scan::kF1, scan::kF1, need::kNothing, Help},

@@ -338,5 +338,38 @@ TEST_F(UsermapBrowser, EnterRefusesADirectoryBeyondTheLongestPath) {
   EXPECT_TRUE(ShownWhileWaiting("Path is too long", 33, 13, 0x9E));
 }
 
+// Real maps from the public: a version-7 map is previewed and its statistics
+// shown; a version-8 one is refused with the error box.
+TEST_F(UsermapBrowser, TabAndAltIOnRealMaps) {
+  const std::filesystem::path shared = GK_SHARED_MAPS;
+  if (!std::filesystem::exists(shared / "SEWER.MAP")) GTEST_SKIP() << "no maps in " << shared;
+  std::filesystem::copy_file(shared / "SEWER.MAP", machine.HostPath("MAPS/SEWER.MAP"));
+  std::filesystem::copy_file(shared / "V8.MAP", machine.HostPath("MAPS/V8.MAP"));
+  NextShowing();
+  Extended(scan::kDown);
+  machine.PushKey(key::kTab);
+  machine.PushPause(1);
+  Check([this] { EXPECT_EQ(machine.display.mode, VideoMode::Graphics640x480); });
+  machine.PushKey(key::kEsc);
+  NextShowing();
+  Extended(scan::AltLetter('I'));
+  machine.PushPause(1);
+  Check([this] { EXPECT_NE(machine.Dump().find("SEWER"), std::string::npos) << machine.Dump(); });
+  machine.PushKey(key::kEsc);
+  NextShowing();
+  Extended(scan::kDown);  // from the kept cursor on SEWER to V8
+  machine.PushKey(key::kTab);
+  NextShowing();
+  Extended(scan::AltLetter('I'));
+  NextShowing();
+  ExpectCursorAt(2);
+  ThenEsc();
+  WatchWaits();
+  Browse();
+  EXPECT_TRUE(ShownWhileWaiting("Map is corrupt !", 33, 13, 0x9E));
+  EXPECT_EQ(machine.speaker.tones.size(), 2u) << "one error sound for Tab, one for ALT-I";
+  EXPECT_EQ(machine.keyboard.Remaining(), 0u);
+}
+
 }  // namespace
 }  // namespace gk::testing
