@@ -2,6 +2,7 @@
 // picture.
 #include "usermaps/map_list.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "settings/mapper_settings.h"

@@ -132,7 +132,8 @@ void DrawStatusLine(Platform& platform) {
   }
 }
 
-// The selected usermap, when it lies in MapDirectory; else position 0.
+// The position of the selected usermap when it lies in MapDirectory (0 when
+// the list was cut before it); -1 when there is none to look for.
 std::int16_t UsermapPosition(Platform& platform) {
   const MapperSettingsRecord& s = MapperSettings;
   if (s.UsermapName == "none" || !FileExists(platform, s.UsermapPath)) return -1;
