@@ -97,7 +97,7 @@ void DrawList(Platform& platform) {
   const int rowsPerColumn = RowsPerColumn(list.Entries());
   const bool longLayout = rowsPerColumn == kRowsPerColumn50;
   const VideoMode mode = longLayout ? VideoMode::Text80x50 : VideoMode::Text80x25;
-  if (platform.video.Mode() != mode) platform.video.SetMode(mode);
+  if (platform.display.mode != mode) platform.video.SetMode(mode);
   platform.console.ClearScreen();
   platform.console.SetForeground(kWhite);
   if (longLayout) {

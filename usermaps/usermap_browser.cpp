@@ -14,7 +14,6 @@
 #include "settings/session_state.h"
 #include "textui/keys.h"
 #include "textui/line_input.h"
-#include "textui/pause.h"
 #include "textui/screen.h"
 #include "textui/text_helpers.h"
 #include "usermaps/map_descriptions.h"

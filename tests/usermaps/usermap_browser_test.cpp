@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/golden_screen.h"
 #include "tests/usermaps/usermaps_fixture.h"
 #include "usermaps/map_descriptions.h"
 
@@ -8,6 +9,9 @@ namespace {
 
 constexpr std::uint8_t kCursor = 0x4F;
 constexpr std::uint8_t kList = 0x0F;
+
+const AttributeLegend kLegend = {{' ', 0x0F}, {'c', 0x4F}, {'|', 0x09}, {'d', 0x1E},
+                                 {'m', 0x13}, {'D', 0x1B}, {'s', 0x4E}};
 
 class UsermapBrowser : public UsermapsTest {
  protected:
@@ -119,13 +123,6 @@ TEST_F(UsermapBrowser, FiftyLineLayout) {
   MapsOnD(185);
   WriteHostFile(emptyDrive.Path() / "M000.MAP", "not a map");
   NextShowing();
-  Check([this] {
-    EXPECT_EQ(machine.display.mode, VideoMode::Text80x50);
-    EXPECT_EQ(machine.Text(3, 50, 14), "Select <Enter>");
-    EXPECT_EQ(machine.Attribute(1, 50), 0x1E);
-    EXPECT_EQ(machine.Char(40, 49), 0xB3);
-    EXPECT_EQ(machine.Char(50, 2), ' ') << "no rule behind the fourth column";
-  });
   Press(scan::kRight, 48);
   Press(scan::kRight, 96);
   Press(scan::kLeft, 48);
@@ -369,6 +366,190 @@ TEST_F(UsermapBrowser, TabAndAltIOnRealMaps) {
   EXPECT_TRUE(ShownWhileWaiting("Map is corrupt !", 33, 13, 0x9E));
   EXPECT_EQ(machine.speaker.tones.size(), 2u) << "one error sound for Tab, one for ALT-I";
   EXPECT_EQ(machine.keyboard.Remaining(), 0u);
+}
+
+TEST_F(UsermapBrowser, TwentyFiveLineScreen) {
+  Directory("MAPS/DM.OLD");
+  Directory("MAPS/LEVELS.NEW");
+  Map("MAPS/ARENA.MAP", EmptyMap() + std::string(34 * 1024, '\0'));
+  for (int i = 0; i < 25; ++i) Map("MAPS/M" + std::to_string(10 + i) + ".MAP");
+  Run([](Platform& p) { SetMapDescription(p, "ARENA", "Big arena"); });
+  NextShowing();
+  Keys("a");
+  Check([this] {
+    EXPECT_SCREEN(machine.display, R"(
+ 1|                               Big arena [34 Kb]
+ 2|\..      │M29      │
+ 3|\DM.OLD  │M30      │
+ 4|\LEVELS.N│M31      │
+ 5|ARENA    │M32      │
+ 6|M10      │M33      │
+ 7|M11      │M34      │
+ 8|M12      │         │
+ 9|M13      │         │
+10|M14      │         │
+11|M15      │         │
+12|M16      │         │
+13|M17      │         │
+14|M18      │         │
+15|M19      │         │
+16|M20      │         │
+17|M21      │         │
+18|M22      │         │
+19|M23      │         │
+20|M24      │         │
+21|M25      │         │
+22|M26      │         │
+23|M27      │         │
+24|M28      │         │
+25|  Select <Enter>           Find <A-Z>           Menu <Esc>           Help <F1>
+)",
+                  R"(
+ 1|DDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDD
+ 2|         |         |
+ 3|         |         |
+ 4|         |         |
+ 5|ccccccccc|         |
+ 6|         |         |
+ 7|         |         |
+ 8|         |         |
+ 9|         |         |
+10|         |         |
+11|         |         |
+12|         |         |
+13|         |         |
+14|         |         |
+15|         |         |
+16|         |         |
+17|         |         |
+18|         |         |
+19|         |         |
+20|         |         |
+21|         |         |
+22|         |         |
+23|         |         |
+24|         |         |
+25|dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+)",
+                  kLegend);
+  });
+  ThenEsc();
+  Browse();
+}
+
+TEST_F(UsermapBrowser, FiftyLineScreen) {
+  MapsOnD(185);
+  NextShowing();
+  Extended(scan::kEnd);
+  Check([this] {
+    EXPECT_SCREEN(machine.display, R"(
+ 1|                                  M184 [1 Kb]
+ 2|M000     │M048     │M096     │M144     │
+ 3|M001     │M049     │M097     │M145     │
+ 4|M002     │M050     │M098     │M146     │
+ 5|M003     │M051     │M099     │M147     │
+ 6|M004     │M052     │M100     │M148     │
+ 7|M005     │M053     │M101     │M149     │
+ 8|M006     │M054     │M102     │M150     │
+ 9|M007     │M055     │M103     │M151     │
+10|M008     │M056     │M104     │M152     │
+11|M009     │M057     │M105     │M153     │
+12|M010     │M058     │M106     │M154     │
+13|M011     │M059     │M107     │M155     │
+14|M012     │M060     │M108     │M156     │
+15|M013     │M061     │M109     │M157     │
+16|M014     │M062     │M110     │M158     │
+17|M015     │M063     │M111     │M159     │
+18|M016     │M064     │M112     │M160     │
+19|M017     │M065     │M113     │M161     │
+20|M018     │M066     │M114     │M162     │
+21|M019     │M067     │M115     │M163     │
+22|M020     │M068     │M116     │M164     │
+23|M021     │M069     │M117     │M165     │
+24|M022     │M070     │M118     │M166     │
+25|M023     │M071     │M119     │M167     │
+26|M024     │M072     │M120     │M168     │
+27|M025     │M073     │M121     │M169     │
+28|M026     │M074     │M122     │M170     │
+29|M027     │M075     │M123     │M171     │
+30|M028     │M076     │M124     │M172     │
+31|M029     │M077     │M125     │M173     │
+32|M030     │M078     │M126     │M174     │
+33|M031     │M079     │M127     │M175     │
+34|M032     │M080     │M128     │M176     │
+35|M033     │M081     │M129     │M177     │
+36|M034     │M082     │M130     │M178     │
+37|M035     │M083     │M131     │M179     │
+38|M036     │M084     │M132     │M180     │
+39|M037     │M085     │M133     │M181     │
+40|M038     │M086     │M134     │M182     │
+41|M039     │M087     │M135     │M183     │
+42|M040     │M088     │M136     │M184     │
+43|M041     │M089     │M137     │         │
+44|M042     │M090     │M138     │         │
+45|M043     │M091     │M139     │         │
+46|M044     │M092     │M140     │         │
+47|M045     │M093     │M141     │         │
+48|M046     │M094     │M142     │         │
+49|M047     │M095     │M143     │         │
+50|  Select <Enter>           Find <A-Z>           Menu <Esc>           Help <F1>
+)",
+                  R"(
+ 1|mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+ 2|         |         |         |         |
+ 3|         |         |         |         |
+ 4|         |         |         |         |
+ 5|         |         |         |         |
+ 6|         |         |         |         |
+ 7|         |         |         |         |
+ 8|         |         |         |         |
+ 9|         |         |         |         |
+10|         |         |         |         |
+11|         |         |         |         |
+12|         |         |         |         |
+13|         |         |         |         |
+14|         |         |         |         |
+15|         |         |         |         |
+16|         |         |         |         |
+17|         |         |         |         |
+18|         |         |         |         |
+19|         |         |         |         |
+20|         |         |         |         |
+21|         |         |         |         |
+22|         |         |         |         |
+23|         |         |         |         |
+24|         |         |         |         |
+25|         |         |         |         |
+26|         |         |         |         |
+27|         |         |         |         |
+28|         |         |         |         |
+29|         |         |         |         |
+30|         |         |         |         |
+31|         |         |         |         |
+32|         |         |         |         |
+33|         |         |         |         |
+34|         |         |         |         |
+35|         |         |         |         |
+36|         |         |         |         |
+37|         |         |         |         |
+38|         |         |         |         |
+39|         |         |         |         |
+40|         |         |         |         |
+41|         |         |         |         |
+42|         |         |         |ccccccccc|
+43|         |         |         |         |
+44|         |         |         |         |
+45|         |         |         |         |
+46|         |         |         |         |
+47|         |         |         |         |
+48|         |         |         |         |
+49|         |         |         |         |
+50|dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+)",
+                  kLegend);
+  });
+  machine.PushKey(key::kEsc);
+  Browse();
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "settings/current_directory.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
-#include "tests/settings/host_files.h"
+#include "tests/support/host_files.h"
 #include "textui/keys.h"
 #include "usermaps/map_list.h"
 #include "usermaps/usermap_browser.h"
@@ -64,9 +64,11 @@ class UsermapsTest : public ::testing::Test {
   void Scan() {
     Run([](Platform& p) { ScanMapDirectory(p); });
   }
-  // The browser from the map directory, as the main menu opens it.
+  // The browser from the map directory, as the main menu opens it: the main
+  // screen leaves the console white on black.
   void Browse() {
     Run([](Platform& p) {
+      p.console.SetAttribute(0x0F);
       EnterMapDirectory(p);
       BrowseUsermaps(p, nullptr);
     });
