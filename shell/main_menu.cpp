@@ -7,6 +7,7 @@
 #include "launch/external_program.h"
 #include "launch/game_start.h"
 #include "mapfile/map_file.h"
+#include "mapfile/map_preview.h"
 #include "mapfile/map_statistics.h"
 #include "settings/current_directory.h"
 #include "settings/file_helpers.h"
@@ -26,6 +27,7 @@
 #include "textui/line_input.h"
 #include "textui/screen.h"
 #include "textui/text_helpers.h"
+#include "usermaps/usermap_browser.h"
 
 namespace gk {
 
@@ -137,14 +139,41 @@ MenuResult ExternalProgram(Platform& platform) {
   return MenuResult::Leave;
 }
 
+// U: the browser's choice becomes the usermap, which drops the stock level.
+MenuResult ChooseUsermap(Platform& platform) {
+  BrowseUsermaps(platform, ShowHelpScreen);
+  MapperSettings.UsermapName = BrowserMapName.View();
+  if (!MapperSettings.UsermapName.Empty() && MapperSettings.UsermapName != "none") {
+    MapperSettings.Episode = "9";
+  }
+  DrawMainScreen(platform);
+  return MenuResult::Stay;
+}
+
+void ShowStatisticsScreen(Platform& platform, std::string_view path) {
+  platform.console.ClearScreen();
+  ShowMapStatistics(platform, path);
+}
+
+// Tab and ALT-I: a look at the selected usermap, then the main screen again.
+template <void (*Look)(Platform&, std::string_view)>
+MenuResult LookAtUsermap(Platform& platform) {
+  if (MapperSettings.UsermapName == "none") {
+    ShowStatusAlert(platform, "No Map selected !");
+  } else if (CheckUsermapUsable(platform)) {
+    Look(platform, MapperSettings.UsermapPath);
+    DrawMainScreen(platform);
+  }
+  return MenuResult::Stay;
+}
+
 struct MenuKey {
   bool extended;      // the code is the scan code behind a zero character
   std::uint8_t code;  // upper case for letters
   MenuResult (*command)(Platform&);
 };
 
-// Every key of the main menu. The usermap keys (U, Tab, ALT-I, ALT-S) are
-// bound here as their screens come.
+// Every key of the main menu. ALT-S is bound here as its transfer comes.
 constexpr std::array kMenuKeys{
     MenuKey{false, key::kEsc, Quit},
     MenuKey{true, scan::kF1, Help},
@@ -163,6 +192,9 @@ constexpr std::array kMenuKeys{
     MenuKey{false, 'O', Macros},
     MenuKey{false, 'R', Resolution},
     MenuKey{false, 'E', ExternalProgram},
+    MenuKey{false, 'U', ChooseUsermap},
+    MenuKey{false, key::kTab, LookAtUsermap<PreviewMap>},
+    MenuKey{true, scan::AltLetter('I'), LookAtUsermap<ShowStatisticsScreen>},
 };
 
 std::uint8_t UpperCaseLetter(std::uint8_t code) {

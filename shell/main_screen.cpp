@@ -9,6 +9,7 @@
 #include "shell/warp_title.h"
 #include "textui/line_input.h"
 #include "textui/screen.h"
+#include "usermaps/usermap_browser.h"
 
 namespace gk {
 
@@ -109,6 +110,7 @@ void DrawCentredChoice(Platform& platform, std::string_view text, int row) {
 }
 
 void DrawMainScreen(Platform& platform) {
+  LocateUsermap = true;
   if (FadeInPending) {
     ReadPalette(platform, SavedPalette, 0, 255);
     BlackOutPalette(platform, 0, 255);

@@ -18,7 +18,8 @@ inline Palette SavedPalette{};
 // The Mapper's home screen with every launch option, drawn whole from the
 // settings. It also pushes the player and network values into the game's
 // and COMMIT's files, drops a usermap whose file is gone, and fades in from
-// black when FadeInPending is raised (lowering it).
+// black when FadeInPending is raised (lowering it). It raises LocateUsermap,
+// so that the browser opens on the selected usermap.
 void DrawMainScreen(Platform& platform);
 
 // Row 1 of the main screen and of the screens reached from it.
