@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <set>
+#include <algorithm>
 
 #include "tests/usermaps/usermaps_fixture.h"
 
@@ -71,9 +71,18 @@ TEST_F(MapListScan, DirectoriesFirstAndTheCapacityLeavesMapsOut) {
     Scan();
     EXPECT_EQ(MapList.DirectoryCount, std::min(c.directories + 1, 384));
     EXPECT_EQ(MapList.MapCount, c.listedMaps);
-    const std::vector<std::string> maps = Maps();
-    EXPECT_TRUE(std::is_sorted(maps.begin(), maps.end()));
-    EXPECT_EQ(std::set<std::string>(maps.begin(), maps.end()).size(), maps.size());
+    // The first maps the directory search returns, sorted.
+    std::vector<std::string> searched;
+    Run([&](Platform& p) {
+      DosFindData data;
+      for (DosError e = p.files.FindFirst("C:\\MAPS\\*.map", attr::kAnyFile, data);
+           e == kDosOk && searched.size() < static_cast<std::size_t>(c.listedMaps);
+           e = p.files.FindNext(data)) {
+        searched.push_back(data.entry.name);
+      }
+    });
+    std::sort(searched.begin(), searched.end());
+    EXPECT_EQ(Maps(), searched);
   }
 }
 
