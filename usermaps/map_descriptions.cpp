@@ -93,6 +93,14 @@ bool AnyLineHolds(Platform& platform, std::string_view file, std::string_view te
   return found;
 }
 
+// The descriptions file, put back from its daverave.666 when a rewrite was
+// cut off between deleting the file and renaming the temporary one.
+std::string UsableDescriptionFile(Platform& platform) {
+  const std::string file = DescriptionFileName();
+  RestoreFromTemporary(platform, file);
+  return file;
+}
+
 bool EndsLine(char c) {
   return c == '\r' || c == '\n';
 }
@@ -105,13 +113,13 @@ std::string DescriptionFileName() {
 }
 
 std::string MapDescription(Platform& platform, std::string_view mapName) {
-  const std::string file = DescriptionFileName();
+  const std::string file = UsableDescriptionFile(platform);
   if (!FileExists(platform, file) || !Readable(platform, file)) return {};
   return ReadKeyValue(platform, file, KeyOf(mapName));
 }
 
 void SetMapDescription(Platform& platform, std::string_view mapName, std::string_view description) {
-  const std::string file = DescriptionFileName();
+  const std::string file = UsableDescriptionFile(platform);
   const std::string key = KeyOf(mapName);
   if (description.empty()) {
     if (AnyLineHolds(platform, file, key)) RemoveLinesWith(platform, file, key);
@@ -157,6 +165,7 @@ void RemoveLinesWith(Platform& platform, std::string_view path, std::string_view
   DosHandle output = 0;
   CheckDos(platform, platform.files.Open(name, OpenAccess::Read, input));
   CheckDos(platform, platform.files.Create(temporary, 0, output));
+  HoldUnfinishedFile(temporary, output);
   DosLineReader reader(platform, input);
   DosFileWriter writer(platform, output);
   do {
@@ -165,14 +174,18 @@ void RemoveLinesWith(Platform& platform, std::string_view path, std::string_view
       reader.SkipRest();
     } else {
       writer.Write(line);
-      reader.CopyRest(writer);
+      if (reader.CopyRest(writer).empty() && line.empty()) {
+        writer.Write("\r\n");  // an empty file turns into one empty line
+      }
     }
   } while (!reader.AtEnd());
   reader.CopyRemainder(writer);
   writer.Flush();
   CheckDos(platform, platform.files.Close(input));
-  CheckDos(platform, platform.files.Close(output));
+  CommitUnfinishedFile(platform);
   CheckDos(platform, platform.files.Delete(name));
+  // From here the temporary file holds the only whole content.
+  ReleaseUnfinishedFile();
   CheckDos(platform, platform.files.Rename(temporary, name));
 }
 

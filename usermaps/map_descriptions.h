@@ -14,7 +14,9 @@ std::string DescriptionFileName();
 
 // The value of the last line holding "[" + name + "]": the separating space
 // and the description, without trailing spaces. Empty when the file is
-// missing or cannot be read, or no line holds the key.
+// missing or cannot be read, or no line holds the key. This and
+// SetMapDescription first put a missing file back from its daverave.666,
+// which a cut-off rewrite leaves.
 std::string MapDescription(Platform& platform, std::string_view mapName);
 
 // An empty description removes every line holding the map's key; any other
@@ -28,8 +30,11 @@ void SetMapDescription(Platform& platform, std::string_view mapName, std::string
 void AppendLine(Platform& platform, std::string_view path, std::string_view line);
 
 // Rewrites the file through NAME.666 without the lines whose first 255
-// characters hold the text; every other byte passes through unchanged. A
-// read-only file is made writable first; every failure is fatal.
+// characters hold the text; every other byte passes through unchanged, and
+// an empty file becomes one empty line. The temporary file reaches the disk
+// before it replaces the file. A read-only file is made writable first;
+// every failure is fatal, and one while the file is still whole removes the
+// temporary file.
 void RemoveLinesWith(Platform& platform, std::string_view path, std::string_view text);
 
 // The size in whole kilobytes, at least 1. A file that cannot be opened

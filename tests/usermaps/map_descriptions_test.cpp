@@ -81,6 +81,19 @@ TEST_F(MapDescriptions, RewritesKeepEveryOtherLineAsItWas) {
       << "the new line stands in the text, in front of the mark";
 }
 
+// A rewrite cut off after deleting the file leaves the descriptions in
+// daverave.666 alone; they are found there and put back.
+TEST_F(MapDescriptions, AMissingFileComesBackFromItsTemporary) {
+  WriteHostFile(machine.HostPath("MAPPER/daverave.666"), "[ARENA] Big arena\r\n");
+  EXPECT_EQ(Lookup("ARENA"), " Big arena");
+  EXPECT_EQ(DescriptionFile(), "[ARENA] Big arena\r\n");
+  EXPECT_FALSE(std::filesystem::exists(machine.HostPath("MAPPER/daverave.666")));
+
+  StoreDescriptions("");
+  Run([](Platform& p) { RemoveLinesWith(p, DescriptionFileName(), "[ARENA]"); });
+  EXPECT_EQ(DescriptionFile(), "\r\n") << "an empty file becomes one empty line";
+}
+
 TEST_F(MapDescriptions, AReadOnlyFileLosesItsMarkOnTheFirstChange) {
   StoreDescriptions("[ARENA] old\r\n");
   MakeReadOnly(machine.HostPath("MAPPER/daverave.dsc"));
