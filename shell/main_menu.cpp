@@ -4,12 +4,15 @@
 #include <array>
 #include <string>
 
+#include "ipx/ipx_channel.h"
+#include "ipx/map_transfer.h"
 #include "launch/external_program.h"
 #include "launch/game_start.h"
 #include "mapfile/map_file.h"
 #include "mapfile/map_preview.h"
 #include "mapfile/map_statistics.h"
 #include "settings/current_directory.h"
+#include "settings/dos_path.h"
 #include "settings/file_helpers.h"
 #include "settings/key_value_file.h"
 #include "settings/macro_editor.h"
@@ -167,13 +170,33 @@ MenuResult LookAtUsermap(Platform& platform) {
   return MenuResult::Stay;
 }
 
+// ALT-S: the selected usermap to another Mapper, from its own directory,
+// which stays the current one. It is not validated for sending.
+MenuResult SendUsermap(Platform& platform) {
+  constexpr std::uint8_t kSendingBar = 0xEF;
+  if (!IpxPresent(platform)) {
+    ShowStatusAlert(platform, "IPX not loaded !");
+  } else if (MapperSettings.UsermapName == "none") {
+    ShowStatusAlert(platform, "No Map selected !");
+  } else {
+    const PathParts parts = SplitPath(MapperSettings.UsermapPath);
+    EnterDirectory(platform, WithoutTrailingSeparator(parts.directory));
+    const std::string fileName = parts.name + parts.extension;
+    WriteTitleBar(platform, 25, kSendingBar, "Sending: " + fileName);
+    OpenIpxChannel(platform);
+    SendMapFile(platform, fileName, true);
+    RestoreStatusLine(platform);
+  }
+  return MenuResult::Stay;
+}
+
 struct MenuKey {
   bool extended;      // the code is the scan code behind a zero character
   std::uint8_t code;  // upper case for letters
   MenuResult (*command)(Platform&);
 };
 
-// Every key of the main menu. ALT-S is bound here as its transfer comes.
+// Every key of the main menu.
 constexpr std::array kMenuKeys{
     MenuKey{false, key::kEsc, Quit},
     MenuKey{true, scan::kF1, Help},
@@ -195,6 +218,7 @@ constexpr std::array kMenuKeys{
     MenuKey{false, 'U', ChooseUsermap},
     MenuKey{false, key::kTab, LookAtUsermap<PreviewMap>},
     MenuKey{true, scan::AltLetter('I'), LookAtUsermap<ShowStatisticsScreen>},
+    MenuKey{true, scan::AltLetter('S'), SendUsermap},
 };
 
 std::uint8_t UpperCaseLetter(std::uint8_t code) {
