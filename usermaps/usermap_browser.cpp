@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "ipx/ipx_channel.h"
+#include "ipx/map_transfer.h"
 #include "mapfile/map_file.h"
 #include "mapfile/map_preview.h"
 #include "mapfile/map_statistics.h"
@@ -48,6 +50,7 @@ constexpr std::string_view kMultiSendStatus =
 constexpr std::string_view kStatusLine =
     "  Select <Enter>           Find <A-Z>           Menu <Esc>           Help <F1>";
 constexpr std::string_view kMapIsCorrupt = "Map is corrupt !";
+constexpr std::string_view kIpxNotLoaded = "IPX not loaded !";
 // Del of a map that the file system keeps (read-only, or a directory the
 // user may not change): the file stays, the player is told.
 constexpr std::string_view kDeleteRefused = "Delete refused !";
@@ -314,6 +317,73 @@ Outcome Statistics(Platform& platform, std::uint8_t) {
   return Outcome::EndShowingKeepCursor;
 }
 
+// The IPX actions: each but Space asks for the driver first. Transfers
+// read and write MapDirectory, made the current directory.
+bool IpxLoaded(Platform& platform) {
+  if (IpxPresent(platform)) return true;
+  ShowErrorBox(platform, kIpxNotLoaded);
+  return false;
+}
+
+// ALT-S, and Space in the multi-send mode (no end: Esc sends it).
+void SendMapUnderCursor(Platform& platform, bool withEnd) {
+  EnterDirectory(platform, MapperSettings.MapDirectory);
+  BrowserMapName = MapUnderCursor();
+  DrawSendingBox(platform, BoxTop() + 1, BrowserMapName);
+  OpenIpxChannel(platform);
+  SendMapFile(platform, BrowserMapName, withEnd);
+}
+
+Outcome SendMap(Platform& platform, std::uint8_t) {
+  if (IpxLoaded(platform)) SendMapUnderCursor(platform, true);
+  return Outcome::EndShowingKeepCursor;
+}
+
+Outcome SendChosenMap(Platform& platform, std::uint8_t) {
+  SendMapUnderCursor(platform, false);
+  return Outcome::EndShowingKeepCursor;
+}
+
+// A map the user may not read is left out, rather than ending the Mapper.
+bool Readable(Platform& platform, std::string_view name) {
+  DosHandle handle = 0;
+  if (platform.files.Open(name, OpenAccess::Read, handle) != kDosOk) return false;
+  platform.files.Close(handle);
+  return true;
+}
+
+// One stream of every map in list order; a key ends it, skipping the rest
+// and the end packet.
+Outcome SendAllMaps(Platform& platform, std::uint8_t) {
+  if (!IpxLoaded(platform)) return Outcome::EndShowingKeepCursor;
+  EnterDirectory(platform, MapperSettings.MapDirectory);
+  OpenIpxChannel(platform);
+  for (int i = 0; i < MapList.MapCount; ++i) {
+    const std::string_view name = MapList.MapNames[i].View();
+    if (!Readable(platform, name)) continue;
+    DrawSendingBox(platform, BoxTop() + 1, name);
+    if (!SendMapFile(platform, name, false)) return Outcome::EndShowingKeepCursor;
+  }
+  SendEndOfTransfer(platform);
+  return Outcome::EndShowingKeepCursor;
+}
+
+Outcome EnterMultiSend(Platform& platform, std::uint8_t) {
+  if (IpxLoaded(platform)) MultiSendMode = true;
+  return Outcome::EndShowingKeepCursor;
+}
+
+Outcome ReceiveMaps(Platform& platform, std::uint8_t) {
+  if (!IpxLoaded(platform)) return Outcome::EndShowingKeepCursor;
+  const int row = BoxTop() + 1;
+  DrawReceivingBox(platform, row);
+  EnterDirectory(platform, MapperSettings.MapDirectory);
+  OpenIpxChannel(platform);
+  ReceiveMapFiles(
+      platform, [&platform, row](std::string_view name) { ShowReceivedName(platform, row, name); });
+  return Outcome::EndShowingKeepCursor;
+}
+
 // What must hold for a key to act.
 namespace need {
 constexpr std::uint8_t kNothing = 0;
@@ -354,6 +424,13 @@ constexpr std::array kBrowserKeys{
     BrowserKey{true, scan::kInsert, scan::kInsert, need::kOnMap | need::kNotMulti, Describe},
     BrowserKey{true, scan::kDelete, scan::kDelete, need::kOnMap | need::kNotMulti, Delete},
     BrowserKey{true, scan::AltLetter('I'), scan::AltLetter('I'), need::kOnMap, Statistics},
+    BrowserKey{false, ' ', ' ', need::kOnMap | need::kMulti, SendChosenMap},
+    BrowserKey{true, scan::AltLetter('S'), scan::AltLetter('S'), need::kOnMap | need::kNotMulti,
+               SendMap},
+    BrowserKey{true, scan::AltLetter('M'), scan::AltLetter('M'), need::kMaps, EnterMultiSend},
+    BrowserKey{true, scan::AltLetter('R'), scan::AltLetter('R'), need::kNotMulti, ReceiveMaps},
+    BrowserKey{true, scan::AltLetter('A'), scan::AltLetter('A'), need::kMaps | need::kNotMulti,
+               SendAllMaps},
 };
 
 const BrowserKey* FindBrowserKey(bool extended, std::uint8_t code) {
@@ -380,6 +457,11 @@ void FinishShowing(Platform& platform, std::uint8_t code) {
     BrowserMapName = WithoutMapExtension(MapUnderCursor());
     LeaveBrowser = true;
     MultiSendMode = false;
+  } else if (code == key::kEsc && MultiSendMode) {
+    // Leaves the multi-send mode for the normal one, ending the stream.
+    SendEndOfTransfer(platform);
+    MultiSendMode = false;
+    KeepCursor = true;
   } else if (code == key::kEsc) {
     MapperSettings.UsermapPath = "";
     BrowserMapName = "none";
