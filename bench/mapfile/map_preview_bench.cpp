@@ -46,8 +46,8 @@ void RunPreviews(benchmark::State& state, VirtualPlatform& machine,
     }
     machine.Run([](Platform& p) { PreviewMap(p, "C:\\BENCH.MAP"); });
   }
-  state.counters["redraw_ms"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kRedrawsPerPreview / 1000.0,
+  state.counters["per_redraw"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kRedrawsPerPreview,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
