@@ -183,6 +183,44 @@ KeyEffect ApplyKey(PreviewView& view, std::uint8_t code) {
   return KeyEffect::None;
 }
 
+// Bresenham's walk along the major axis from `major` up to `majorEnd`, the
+// minor coordinate moving by `minorStep` (+1 or -1) `minorSpan` times in all
+// (at most once a step); `plotAt` gets (major, minor) of every pixel. Only
+// major coordinates from 0 to majorLimit - 1 can be on the screen, and once
+// the minor one has passed the screen side it heads for no later pixel can:
+// the walk jumps over the steps before the screen, to the state that
+// walking them gives, and stops after, so a line of 65536 pixels costs at
+// most one step per screen row or column.
+template <typename PlotAt>
+void WalkLine(int major, int minor, int majorEnd, int minorSpan, int minorStep, int majorLimit,
+              int minorLimit, PlotAt plotAt) {
+  const std::int64_t span = majorEnd - major;  // at least 1, never below minorSpan
+  const std::int64_t firstError = 2 * std::int64_t{minorSpan} - span;
+  std::int64_t error = firstError;
+  plotAt(major, minor);
+  const int first = std::max(major + 1, 0);
+  const int last = std::min(majorEnd, majorLimit - 1);
+  if (first > last) return;
+  if (first > major + 1) {
+    // After k steps the minor coordinate has moved m times, where m is
+    // (e0 + 2 minorSpan (k - 1)) div (2 span) + 1, and e = e0 + 2 minorSpan k - 2 span m.
+    const std::int64_t k = first - 1 - major;
+    const std::int64_t moves = (firstError + 2 * minorSpan * (k - 1) + 2 * span) / (2 * span);
+    minor += static_cast<int>(minorStep * moves);
+    error = firstError + 2 * minorSpan * k - 2 * span * moves;
+  }
+  for (int at = first; at <= last; ++at) {
+    if (error >= 0) {
+      minor += minorStep;
+      error += 2 * (minorSpan - span);
+    } else {
+      error += 2 * minorSpan;
+    }
+    if ((minorStep > 0 && minor >= minorLimit) || (minorStep < 0 && minor < 0)) return;
+    plotAt(at, minor);
+  }
+}
+
 }  // namespace
 
 void DrawClippedLine(Graphics& graphics, std::int16_t x1, std::int16_t y1, std::int16_t x2,
@@ -195,50 +233,20 @@ void DrawClippedLine(Graphics& graphics, std::int16_t x1, std::int16_t y1, std::
     plot(ax, ay);
     return;
   }
-  if (std::abs(bx - ax) < std::abs(by - ay)) {
+  if (std::abs(bx - ax) < std::abs(by - ay)) {  // steep: down the rows
     if (ay > by) {
       std::swap(ax, bx);
       std::swap(ay, by);
     }
-    const int sx = bx > ax ? 1 : -1;
-    const int dy = by - ay;
-    const int dx = std::abs(bx - ax);
-    int e = 2 * dx - dy;
-    int x = ax;
-    plot(x, ay);
-    // The walk goes down the screen, and once it has passed the bottom, or
-    // the side it heads for, no later pixel can be on the screen.
-    for (int y = ay + 1; y <= by && y < kHeight; ++y) {
-      if (e >= 0) {
-        x += sx;
-        e += 2 * (dx - dy);
-      } else {
-        e += 2 * dx;
-      }
-      if ((sx > 0 && x >= kWidth) || (sx < 0 && x < 0)) break;
-      plot(x, y);
-    }
-  } else {
+    WalkLine(ay, ax, by, std::abs(bx - ax), bx > ax ? 1 : -1, kHeight, kWidth,
+             [&](int y, int x) { plot(x, y); });
+  } else {  // flat: along the columns
     if (ax > bx) {
       std::swap(ax, bx);
       std::swap(ay, by);
     }
-    const int sy = by > ay ? 1 : -1;
-    const int dx = bx - ax;
-    const int dy = std::abs(by - ay);
-    int e = 2 * dy - dx;
-    int y = ay;
-    plot(ax, y);
-    for (int x = ax + 1; x <= bx && x < kWidth; ++x) {
-      if (e >= 0) {
-        y += sy;
-        e += 2 * (dy - dx);
-      } else {
-        e += 2 * dy;
-      }
-      if ((sy > 0 && y >= kHeight) || (sy < 0 && y < 0)) break;
-      plot(x, y);
-    }
+    WalkLine(ax, ay, bx, std::abs(by - ay), by > ay ? 1 : -1, kWidth, kHeight,
+             [&](int x, int y) { plot(x, y); });
   }
 }
 

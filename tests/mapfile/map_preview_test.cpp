@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -76,6 +77,69 @@ TEST(DrawClippedLineTest, LinesAcrossTheWholeSixteenBitRange) {
   for (int y = 0; y < 480; ++y) column.insert({639, y});
   EXPECT_EQ(LineOf(639, 32767, 639, -32768), column);
   EXPECT_EQ(LineOf(-32768, -32768, 32767, 32767).size(), 480u);
+}
+
+// The line rule walked to its end, every pixel tested on its own.
+std::set<Pixel> WalkedToTheEnd(int x1, int y1, int x2, int y2) {
+  std::set<Pixel> lit;
+  const auto plot = [&](int x, int y) {
+    if (x >= 0 && x < 640 && y >= 0 && y < 480) lit.insert({x, y});
+  };
+  if (x1 == x2 && y1 == y2) {
+    plot(x1, y1);
+  } else if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
+    if (y1 > y2) std::swap(x1, x2), std::swap(y1, y2);
+    const int sx = x2 > x1 ? 1 : -1, dy = y2 - y1, dx = std::abs(x2 - x1);
+    int e = 2 * dx - dy, x = x1;
+    plot(x1, y1);
+    for (int y = y1 + 1; y <= y2; ++y) {
+      if (e >= 0)
+        x += sx, e += 2 * (dx - dy);
+      else
+        e += 2 * dx;
+      plot(x, y);
+    }
+  } else {
+    if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
+    const int sy = y2 > y1 ? 1 : -1, dx = x2 - x1, dy = std::abs(y2 - y1);
+    int e = 2 * dy - dx, y = y1;
+    plot(x1, y1);
+    for (int x = x1 + 1; x <= x2; ++x) {
+      if (e >= 0)
+        y += sy, e += 2 * (dy - dx);
+      else
+        e += 2 * dy;
+      plot(x, y);
+    }
+  }
+  return lit;
+}
+
+// The walk skips the steps before the screen and stops after it: the same
+// pixels as walking every step, for lines of every slope, in and far out.
+TEST(DrawClippedLineTest, SameAsWalkingEveryStep) {
+  VirtualPlatform machine;
+  std::uint32_t seed = 12345;
+  const auto next = [&](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+  };
+  const int ranges[] = {700, 3000, 65536};
+  machine.Run([&](Platform& p) {
+    for (int i = 0; i < 3000; ++i) {
+      const int range = ranges[i % 3];
+      const auto coordinate = [&](int centre) {
+        return std::clamp(centre + next(range) - range / 2, -32768, 32767);
+      };
+      const int x1 = coordinate(320), y1 = coordinate(240), x2 = coordinate(320),
+                y2 = coordinate(240);
+      p.graphics.Clear();
+      DrawClippedLine(p.graphics, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
+                      static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2));
+      ASSERT_EQ(LitPixels(testing::PictureOf(machine.display)), WalkedToTheEnd(x1, y1, x2, y2))
+          << "(" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ")";
+    }
+  });
 }
 
 // The leftmost lit pixel of the picture's middle row: a room's left wall.
