@@ -1,6 +1,7 @@
 // The map preview: view state, screen positions, the wall and start-marker drawing and its keys.
 #include "mapfile/map_preview.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -65,7 +66,7 @@ PreviewView FitView(MapFileReader& map, std::uint16_t sectors, std::uint16_t wal
     view.minY = std::min(view.minY, point.y);
     view.maxY = std::max(view.maxY, point.y);
   }
-  // At most 2^31 div 640 + 1: always positive.
+  // At most 2^31 div 480 + 1: always positive, even for a span that wraps.
   const auto wide =
       static_cast<std::int32_t>(Magnitude(Subtract(view.maxX, view.minX)) / kWidth + 1);
   const auto high =
