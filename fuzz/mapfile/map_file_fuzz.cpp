@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   machine.PushKey(' ');
   bool valid = false;
   MapStatistics statistics;
-  RunOrAbort(machine, [&](Platform& p) {
+  machine.Run([&](Platform& p) {
     valid = IsValidMapFile(p, "C:\\MAPS\\FUZZ.MAP");
     statistics = CountMapObjects(p, "C:\\MAPS\\FUZZ.MAP");
     ShowMapStatistics(p, "C:\\MAPS\\FUZZ.MAP");

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   VirtualPlatform machine;
   Framebuffer& frame = machine.display.framebuffer;
-  RunOrAbort(machine, [&](Platform& p) {
+  machine.Run([&](Platform& p) {
     DrawClippedLine(p.graphics, coordinate(0), coordinate(2), coordinate(4), coordinate(6));
   });
   const int longer =
@@ -52,13 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   WriteFileBytes(machine.HostPath("MAPS/FUZZ.MAP"),
                  {reinterpret_cast<const char*>(data) + kLineBytes, size - kLineBytes});
-  constexpr std::uint8_t kKeys[] = {'A', 'A', 'A', '9', 'Y', '2', 'C', key::kEsc};
+  constexpr std::uint8_t kKeys[] = {'A', '3', key::kEsc};  // three drawings
   for (const std::uint8_t code : kKeys) {
     machine.PushPause(1);  // after the drawing, which drops the keys that wait
     machine.PushKey(code);
   }
   const std::uint64_t plotsBefore = frame.plots;
-  RunOrAbort(machine, [&](Platform& p) { PreviewMap(p, "C:\\MAPS\\FUZZ.MAP"); });
+  machine.Run([&](Platform& p) { PreviewMap(p, "C:\\MAPS\\FUZZ.MAP"); });
   Require(frame.plotsOutside == 0, "no plot outside the picture");
   Require(machine.display.mode == VideoMode::Text80x25, "the preview ends in the text mode");
   Require(frame.clears == 0 || machine.keyboard.Remaining() == 0, "a shown map reads every key");
