@@ -57,6 +57,15 @@ bool IsBroadcast(const std::uint8_t* node) {
   return std::all_of(node, node + 4, [](std::uint8_t b) { return b == 0xFF; });
 }
 
+// The server's answer to a registration comes from network 1, socket 2.
+// Clients send from network 0 (the network the server gives them), so
+// another client's packet to the echo socket is never taken for it.
+bool IsRegistrationAnswer(const std::uint8_t* header) {
+  constexpr std::uint8_t kServerNetwork[4] = {0, 0, 0, 1};
+  return std::equal(kServerNetwork, kServerNetwork + 4, header + field::kSourceNetwork) &&
+         Word(header, field::kSourceSocket) == kEchoSocket;
+}
+
 // A UDP socket connected to the server, so that only its datagrams arrive;
 // none when the name does not resolve.
 FileDescriptor ConnectToServer(const IpxTunnel& server) {
@@ -178,7 +187,7 @@ bool IpxTunnelDriver::Handle(const std::uint8_t* bytes, std::size_t size) {
   if (socket == kEchoSocket) {
     if (IsBroadcast(bytes + field::kDestinationNode)) {
       if (registered_) AnswerPing(bytes);
-    } else if (!registered_) {
+    } else if (!registered_ && IsRegistrationAnswer(bytes)) {
       // The server's answer to the registration: this client's address.
       std::copy_n(bytes + field::kDestinationNetwork, network_.size(), network_.begin());
       std::copy_n(bytes + field::kDestinationNode, node_.size(), node_.begin());

@@ -77,6 +77,29 @@ TEST_F(TunnelDriverTest, RegistersWithABareHeaderAndTakesItsNodeFromTheAnswer) {
   EXPECT_EQ(Bytes(node->begin(), node->end()), clientNode);
 }
 
+TEST_F(TunnelDriverTest, OnlyTheServersAnswerGivesTheNode) {
+  // Another client's packet to the echo socket, forwarded before the
+  // server answered: its source network is 0, as every client's is.
+  registration = server.Receive(2000, &client);
+  ASSERT_TRUE(registration);
+  clientNode = UdpEndpoint::NodeOf(client);
+  const Bytes wrongNode{1, 2, 3, 4, 5, 6};
+  server.SendTo(client, IpxDatagram(2, wrongNode, kPeerNode, 2, {}));
+  Bytes notFromServer = IpxDatagram(2, wrongNode, server.Node(), 7, {});
+  notFromServer[18 + 3] = 1;  // source network 1, but not the echo socket
+  server.SendTo(client, notFromServer);
+  EXPECT_FALSE(ServiceFor(driver, 200));
+  EXPECT_FALSE(driver.OwnNode()) << "still waiting for the server";
+
+  Bytes answer = IpxDatagram(2, clientNode, server.Node(), 2, {});
+  answer[18 + 3] = 1;
+  server.SendTo(client, answer);
+  ASSERT_TRUE(driver.InstallationCheck());
+  const auto node = driver.OwnNode();
+  ASSERT_TRUE(node);
+  EXPECT_EQ(Bytes(node->begin(), node->end()), clientNode);
+}
+
 TEST_F(TunnelDriverTest, WithoutAnAnswerNoDriverIsPresent) {
   EXPECT_FALSE(driver.InstallationCheck()) << "a second of waiting, then no";
   ASSERT_TRUE(server.Receive(100)) << "the registration at the start";
