@@ -69,6 +69,12 @@ bool FileOpenable(Platform& platform, std::string_view path) {
   return platform.files.Close(handle) == kDosOk;
 }
 
+bool FileReadable(Platform& platform, std::string_view path) {
+  DosHandle handle = 0;
+  if (platform.files.Open(Text<79>(path), OpenAccess::Read, handle) != kDosOk) return false;
+  return platform.files.Close(handle) == kDosOk;
+}
+
 bool DirectoryExists(Platform& platform, std::string_view path) {
   const std::string cut = WithoutTrailingSeparator(Text<67>(path).View());
   if (cut.empty()) return true;

@@ -16,6 +16,9 @@ bool FileExists(Platform& platform, std::string_view path);
 // True when the file can be opened for reading and writing (it is closed
 // again at once); false for a read-only or missing file.
 bool FileOpenable(Platform& platform, std::string_view path);
+// True when the file can be opened for reading (it is closed again at
+// once); false for a missing file or one the user may not read.
+bool FileReadable(Platform& platform, std::string_view path);
 // True when the path can be made the current directory, which it then
 // stays (with its drive). A bare drive only selects the drive; an empty
 // path changes nothing and counts as existing.

@@ -171,7 +171,8 @@ MenuResult LookAtUsermap(Platform& platform) {
 }
 
 // ALT-S: the selected usermap to another Mapper, from its own directory,
-// which stays the current one. It is not validated for sending.
+// which stays the current one. It is not validated for sending; a file
+// that cannot be read is refused rather than ending the Mapper.
 MenuResult SendUsermap(Platform& platform) {
   constexpr std::uint8_t kSendingBar = 0xEF;
   if (!IpxPresent(platform)) {
@@ -182,6 +183,10 @@ MenuResult SendUsermap(Platform& platform) {
     const PathParts parts = SplitPath(MapperSettings.UsermapPath);
     EnterDirectory(platform, WithoutTrailingSeparator(parts.directory));
     const std::string fileName = parts.name + parts.extension;
+    if (!FileReadable(platform, fileName)) {
+      ShowStatusAlert(platform, "Cannot read " + fileName + " !");
+      return MenuResult::Stay;
+    }
     WriteTitleBar(platform, 25, kSendingBar, "Sending: " + fileName);
     OpenIpxChannel(platform);
     SendMapFile(platform, fileName, true);

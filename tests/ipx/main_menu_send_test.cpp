@@ -78,5 +78,23 @@ TEST_F(MainMenuSend, RefusesWithoutADriverOrWithoutAMap) {
   }
 }
 
+// A usermap that cannot be read (removed, or not the user's to read while
+// the menu shows it) is refused on the status line; the Mapper goes on.
+TEST_F(MainMenuSend, AUsermapThatCannotBeReadIsRefused) {
+  SelectArena();
+  test::ReceivingPeer peer(machine);
+  std::vector<std::string> bars;
+  machine.clock.AddListener([&](std::uint64_t) { bars.push_back(machine.Row(25)); });
+  AtMainScreen([this] { std::filesystem::remove(machine.HostPath("MAPS/ARENA.MAP")); });
+  TypeExtended(scan::AltLetter('S'));
+  machine.PushPause(3000);
+  machine.PushKey(kEsc);
+  EXPECT_EQ(RunMainScreen(), 0) << "ended by Esc, not by a runtime error";
+  EXPECT_TRUE(std::any_of(bars.begin(), bars.end(), [](const std::string& row) {
+    return row.find("Cannot read ARENA.MAP !") != std::string::npos;
+  }));
+  EXPECT_TRUE(machine.ipx.requests.empty()) << "nothing sent";
+}
+
 }  // namespace
 }  // namespace gk::testing
