@@ -1,7 +1,10 @@
 // The main menu's ALT-S: the selected usermap sent to a scripted peer.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ipx/ipx_channel.h"
+#include "platform/virtual/temporary_directory.h"
 #include "settings/current_directory.h"
 #include "tests/ipx/scripted_peer.h"
 #include "tests/support/mapper_fixture.h"
@@ -94,6 +97,42 @@ TEST_F(MainMenuSend, AUsermapThatCannotBeReadIsRefused) {
     return row.find("Cannot read ARENA.MAP !") != std::string::npos;
   }));
   EXPECT_TRUE(machine.ipx.requests.empty()) << "nothing sent";
+}
+
+// Root reads every file: the menu runs as the unprivileged user "nobody" in
+// a child, with a usermap it may not read. The exit code counts failures.
+TEST(MainMenuSendUnprivileged, AUsermapTheUserMayNotReadIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  TemporaryDirectory folder;
+  namespace fs = std::filesystem;
+  test::WriteHostFile(folder.Path() / "SECRET.MAP", test::Bytes(26, 0));
+  fs::permissions(folder.Path(), fs::perms::all);
+  fs::permissions(folder.Path() / "SECRET.MAP", fs::perms::none);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+    VirtualPlatform other({{'C', folder.Path()}});
+    ResetMapperState();
+    TheIpxChannel = {};
+    MapperDirectory = "C:";
+    MapperSettings.UsermapPath = "C:\\SECRET.MAP";
+    MapperSettings.UsermapName = "SECRET";
+    bool refused = false;
+    other.clock.AddListener([&](std::uint64_t) {
+      refused = refused || other.Row(25).find("Cannot read SECRET.MAP !") != std::string::npos;
+    });
+    other.PushPause(1);
+    other.PushExtended(scan::AltLetter('S'));
+    other.PushPause(3000);
+    other.PushKey(key::kEsc);
+    const std::optional<int> ended = other.Run(RunMainMenu);
+    _exit((ended != 0) + !refused + !other.ipx.requests.empty());
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
