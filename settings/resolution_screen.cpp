@@ -34,6 +34,9 @@ struct Resolution {
   Text<10> label;
 };
 
+// Entry 1 before sorting: the game's own 320x200 VGA mode.
+const Resolution kNormalMode{"320", "200", "*320x200"};
+
 struct ResolutionList {
   std::array<Resolution, kMaxResolutions> entries{};
   std::size_t count = 0;  // entry k is entries[k - 1]
@@ -70,7 +73,7 @@ std::string CurrentResolutionText(const ConfiguredResolution& configured) {
 
 ResolutionList BuildResolutionList() {
   ResolutionList list;
-  list.entries[list.count++] = {"320", "200", "*320x200"};
+  list.entries[list.count++] = kNormalMode;
   for (std::size_t i = 0; i < VesaInfo.ModeCount && list.count < kMaxResolutions; ++i) {
     const VesaMode& mode = VesaInfo.Modes[i];
     if (mode.Colors != 256) continue;
@@ -110,7 +113,9 @@ void SortResolutions(ResolutionList& list) {
   }
 }
 
-void WriteResolutionLines(Platform& platform, const Resolution& entry, bool normalMode) {
+// ScreenMode 2 for the normal mode, wherever the sort put it; 1 for a VESA mode.
+void WriteResolutionLines(Platform& platform, const Resolution& entry) {
+  const bool normalMode = entry.label == kNormalMode.label.View();
   const std::string file = GameConfigFile();
   ReplaceKeyLine(platform, file, "ScreenMode =", normalMode ? "ScreenMode = 2" : "ScreenMode = 1");
   ReplaceKeyLine(platform, file, "ScreenWidth =", "ScreenWidth = " + entry.width.Str());
@@ -153,8 +158,10 @@ bool ChooseFromList(Platform& platform, const ResolutionList& list, const std::s
   const int top = 12 - n / 2;
   DrawDoubleFrame(platform, 33, top, 46, top + n + 1, kFrameColour);
   for (int k = 1; k <= n; ++k) {
+    // Right-aligned in nine columns; a ten-character label fills ten.
     const std::string label = list.entries[k - 1].label.Str();
-    WriteAt(platform, std::string(9 - label.size(), ' ') + label, 35, top + k, kFrameColour);
+    const std::size_t blanks = label.size() < 9 ? 9 - label.size() : 0;
+    WriteAt(platform, std::string(blanks, ' ') + label, 35, top + k, kFrameColour);
   }
   selected = InitialSelection(list, current);
   const auto rowOf = [top](std::size_t entry) { return top + static_cast<int>(entry); };
@@ -170,12 +177,12 @@ bool ChooseFromList(Platform& platform, const ResolutionList& list, const std::s
   }
 }
 
-void SwitchToNormalMode(Platform& platform, const ResolutionList& list) {
+void SwitchToNormalMode(Platform& platform) {
   DrawDoubleFrame(platform, 25, 11, 56, 14, kFrameColour);
   WritePadded(platform, "Vesa mode not supported !", 28, 12, kFrameColour);
   Pause(platform, kMessageMs);
   WritePadded(platform, "Switching to low resolution.", 27, 13, 0x4E);
-  WriteResolutionLines(platform, list.entries[0], true);
+  WriteResolutionLines(platform, kNormalMode);
   Pause(platform, kMessageMs);
   FlushKeyboard(platform);
 }
@@ -194,15 +201,14 @@ void SelectResolution(Platform& platform) {
     ResolutionList list = BuildResolutionList();
     SortResolutions(list);
     if (!IsOffered(list, configured) && !switched) {
-      SwitchToNormalMode(platform, list);
+      SwitchToNormalMode(platform);
       switched = true;
       continue;
     }
     std::size_t selected = 1;
     if (!ChooseFromList(platform, list, current, selected)) return;
     if (!FileExists(platform, GameConfigFile())) EndGameConfigNotFound(platform);
-    const Resolution& entry = list.entries[selected - 1];
-    WriteResolutionLines(platform, entry, entry.label == "*320x200");
+    WriteResolutionLines(platform, list.entries[selected - 1]);
     ShowCursor(platform, false);
     return;
   }

@@ -187,6 +187,35 @@ TEST_F(ResolutionTest, ModeOfAnotherMachineIsSwitchedToTheNormalModeOnTheScreen)
   EXPECT_EQ(ReadHostFile(Config()), GameConfig(ScreenLines(2, 320, 200)));
 }
 
+// The switch writes the normal mode itself, not whichever entry sorts
+// first: a narrower 256-colour mode of the card heads the sorted list.
+TEST_F(ResolutionTest, SwitchWritesTheNormalModeWhenANarrowerModeSortsFirst) {
+  machine.vesa.modes = {Mode(0x101, 640, 480), Mode(0x140, 256, 192)};
+  Configure(ScreenLines(1, 800, 600));
+  machine.PushPause(1);
+  machine.PushCheck([this] {
+    EXPECT_EQ(ListedLabels(), (std::vector<std::string>{"256x192", "*320x200", "640x480"}));
+    EXPECT_EQ(SelectedLabel(), "*320x200");
+  });
+  machine.PushKey(kEsc);
+  EXPECT_FALSE(Run(SelectResolution).has_value());
+  EXPECT_EQ(ReadHostFile(Config()), GameConfig(ScreenLines(2, 320, 200)));
+}
+
+// A label of the full ten characters is wider than its field of nine: it is
+// written whole from column 35, as a field width never cuts a text.
+TEST_F(ResolutionTest, TenCharacterLabelIsWrittenWhole) {
+  machine.vesa.modes = {Mode(0x101, 640, 480), Mode(0x1FF, 10240, 7680)};
+  Configure(ScreenLines(1, 10240, 7680));
+  machine.PushCheck([this] {
+    EXPECT_EQ(machine.Text(34, 14, 13), " 10240x7680 \xBA");
+    EXPECT_EQ(machine.Attribute(34, 14), 0x3F) << "selected: the current text";
+    EXPECT_EQ(machine.Attribute(45, 14), 0x3F);
+  });
+  machine.PushKey(kEsc);
+  EXPECT_FALSE(Run(SelectResolution).has_value());
+}
+
 TEST_F(ResolutionTest, StartWithAModeThisMachineLacksEndsAndLeavesTheFile) {
   NoVesaBios();
   Configure(ScreenLines(1, 800, 600));
