@@ -97,14 +97,21 @@ std::string FirstFreeNameBeside(Platform& platform, std::string_view mapPath) {
 }
 
 // After the editor: the working copy goes back over the selected map and
-// is deleted. A selected map that cannot be written keeps its bytes; a
-// changed copy then lands beside it under a new name, or, where that
-// directory takes no new file, stays where the editor left it.
+// is deleted; a map removed meanwhile is made anew. A selected map that
+// cannot be written keeps its bytes; a changed copy then lands beside it
+// under a new name, or, where that directory takes no new file, stays where
+// the editor left it.
 void BringWorkingCopyBack(Platform& platform, const std::string& workingCopy) {
   const std::string map = MapperSettings.UsermapPath.Str();
-  if (FileOpenable(platform, map)) {
+  const bool removed = !FileExists(platform, map);
+  if (removed ? CreateNewFile(platform, map) : FileOpenable(platform, map)) {
     CopyFile(platform, workingCopy, map);
     DeleteFileIfExists(platform, workingCopy);
+    return;
+  }
+  if (removed) {
+    platform.console.WriteLine("  " + map + " cannot be made again: the changed map stays in " +
+                               workingCopy);
     return;
   }
   if (SameContent(platform, workingCopy, map)) {

@@ -195,6 +195,31 @@ TEST_F(ExternalProgramTest, ReadOnlyMapKeepsItsBytesAndAChangedCopyLandsBesideIt
       "C:\\MAPS\\ARENA.MAP is read-only: the changed map is kept as C:\\MAPS\\ARENA2.MAP"));
 }
 
+// A selected map removed while the editor ran is not read-only: the edited
+// copy goes back under its name.
+TEST_F(ExternalProgramTest, MapRemovedMeanwhileComesBackFromTheWorkingCopy) {
+  SelectMap("C:\\MAPS\\ARENA.MAP", "ARENA");
+  machine.process.onExecute = [&](const VirtualProcess::ExecCall&) {
+    fs::remove(machine.HostPath("MAPS/ARENA.MAP"));
+    WriteHostFile(machine.HostPath("BUILD/ARENA.MAP"), kEdited);
+  };
+  EXPECT_FALSE(Start().has_value());
+  EXPECT_EQ(Host("MAPS/ARENA.MAP"), kEdited);
+  EXPECT_FALSE(HostExists("MAPS/ARENA1.MAP"));
+  EXPECT_FALSE(HostExists("BUILD/ARENA.MAP"));
+  EXPECT_FALSE(ScreenHolds("read-only"));
+
+  // Its directory gone as well: the changed map stays where the editor left it.
+  machine.process.onExecute = [&](const VirtualProcess::ExecCall&) {
+    fs::remove_all(machine.HostPath("MAPS"));
+    WriteHostFile(machine.HostPath("BUILD/ARENA.MAP"), kEdited);
+  };
+  EXPECT_FALSE(Start().has_value());
+  EXPECT_EQ(Host("BUILD/ARENA.MAP"), kEdited);
+  EXPECT_TRUE(ScreenHolds("  C:\\MAPS\\ARENA.MAP cannot be made again: the changed map stays in"))
+      << machine.Dump();
+}
+
 TEST_F(ExternalProgramTest, ReadOnlyMapLeftUnchangedLeavesNoCopy) {
   MakeReadOnly(machine.HostPath("MAPS/ARENA.MAP"));
   SelectMap("C:\\MAPS\\ARENA.MAP", "ARENA");
