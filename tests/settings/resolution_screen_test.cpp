@@ -9,6 +9,7 @@
 #include "platform/virtual/virtual_platform.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
+#include "tests/support/golden_screen.h"
 #include "tests/support/host_files.h"
 #include "video/vesa_modes.h"
 
@@ -33,6 +34,10 @@ std::string ScreenLines(int mode, int width, int height) {
   return "ScreenMode = " + std::to_string(mode) + "\r\nScreenWidth = " + std::to_string(width) +
          "\r\nScreenHeight = " + std::to_string(height) + "\r\n";
 }
+
+// The letters of the attribute maps.
+constexpr testing::AttributeLegend kResolutionLegend = {
+    {' ', 0x07}, {'t', 0x6E}, {'p', 0x1F}, {'l', 0x1A}, {'f', 0x19}, {'c', 0x3F}, {'m', 0x4E}};
 
 VesaModeEntry Mode(std::uint16_t number, std::uint16_t width, std::uint16_t height,
                    std::uint8_t bits = 8) {
@@ -139,6 +144,70 @@ TEST_F(ResolutionTest, DosBoxCardOffersItsTwoHundredFiftySixColourModes) {
   EXPECT_EQ(ReadHostFile(Config()), GameConfig(ScreenLines(1, 800, 600)));
 }
 
+TEST_F(ResolutionTest, ScreenOfTheDosBoxCard) {
+  static_cast<VesaCard&>(machine.vesa) = DosBoxS3Card();
+  Configure(ScreenLines(1, 800, 600));
+  machine.PushCheck([this] {
+    EXPECT_SCREEN(machine.display, R"(
+ 1|                      S3 Incorporated. Trio64 (VESA 2.0)
+ 2|
+ 3|
+ 4|
+ 5|
+ 6|                                ╔════════════╗
+ 7|                                ║  *320x200  ║
+ 8|                                ║   320x200  ║
+ 9|                                ║   320x240  ║
+10|                                ║   320x400  ║
+11|      ╔═════════════╗           ║   320x480  ║
+12|      ║ Resolution: ║           ║   640x400  ║
+13|      ║   800x600   ║           ║   640x480  ║
+14|      ╚═════════════╝           ║   800x600  ║
+15|                                ║   848x480  ║
+16|      * = Normal Mode           ║  1024x768  ║
+17|                                ║  1152x864  ║
+18|                                ║ 1280x1024  ║
+19|                                ╚════════════╝
+20|
+21|
+22|
+23|
+24|
+25|          Change <↑,↓>          Confirm <Enter>          Cancel <Esc>
+)",
+                  R"(
+ 1|tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+ 2|
+ 3|
+ 4|
+ 5|
+ 6|                                pppppppppppppp
+ 7|                                pppppppppppppp
+ 8|                                pppppppppppppp
+ 9|                                pppppppppppppp
+10|                                pppppppppppppp
+11|      ppppppppppppppp           pppppppppppppp
+12|      ppppppppppppppp           pppppppppppppp
+13|      ppplllllllllppp           pppppppppppppp
+14|      ppppppppppppppp           pccccccccccccp
+15|                                pppppppppppppp
+16|     fffffffffffffffff          pppppppppppppp
+17|                                pppppppppppppp
+18|                                pppppppppppppp
+19|                                pppppppppppppp
+20|
+21|
+22|
+23|
+24|
+25|tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+)",
+                  kResolutionLegend);
+  });
+  machine.PushKey(kEsc);
+  EXPECT_FALSE(Run(SelectResolution).has_value());
+}
+
 TEST_F(ResolutionTest, DownArrowAndCapitalPMoveDownAndHMovesUpWithoutWrapping) {
   FourModeCard();
   Configure(ScreenLines(1, 800, 600));
@@ -174,6 +243,61 @@ TEST_F(ResolutionTest, ModeOfAnotherMachineIsSwitchedToTheNormalModeOnTheScreen)
     EXPECT_EQ(machine.Text(27, 13, 28), "Switching to low resolution.");
     EXPECT_EQ(machine.Attribute(27, 13), 0x4E);
     EXPECT_EQ(machine.clock.Now(), 4400u);
+    EXPECT_SCREEN(machine.display, R"(
+ 1|                           No VESA driver detected !
+ 2|
+ 3|
+ 4|
+ 5|
+ 6|
+ 7|
+ 8|
+ 9|
+10|
+11|      ╔═════════════╗   ╔══════════════════════════════╗
+12|      ║ Resolution: ║   ║  Vesa mode not supported !   ║
+13|      ║   800x600   ║   ║ Switching to low resolution. ║
+14|      ╚═════════════╝   ╚══════════════════════════════╝
+15|
+16|      * = Normal Mode
+17|
+18|
+19|
+20|
+21|
+22|
+23|
+24|
+25|          Change <↑,↓>          Confirm <Enter>          Cancel <Esc>
+)",
+                  R"(
+ 1|tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+ 2|
+ 3|
+ 4|
+ 5|
+ 6|
+ 7|
+ 8|
+ 9|
+10|
+11|      ppppppppppppppp   pppppppppppppppppppppppppppppppp
+12|      ppppppppppppppp   pppppppppppppppppppppppppppppppp
+13|      ppplllllllllppp   pmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmp
+14|      ppppppppppppppp   pppppppppppppppppppppppppppppppp
+15|
+16|     fffffffffffffffff
+17|
+18|
+19|
+20|
+21|
+22|
+23|
+24|
+25|tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+)",
+                  kResolutionLegend);
   });
   machine.PushPause(1);
   machine.PushCheck([this] {
