@@ -29,19 +29,19 @@ fs::path FindInCurrentDirectory(const std::string& name) {
   return {};
 }
 
-// The lines of a key = value file that hold one of the keys (not comments).
+// The lines of a key = value file that hold one of the keys (not comments),
+// one a line.
 void ShowSettings(const std::string& file, std::initializer_list<std::string_view> keys) {
   const fs::path path = FindInCurrentDirectory(file);
   std::ifstream in(path, std::ios::binary);
   if (!in) return;
-  std::cout << file << ":";
+  std::cout << file << ":\n";
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     for (std::string_view key : keys) {
-      if (line.starts_with(key)) std::cout << "  " << line;
+      if (line.starts_with(key)) std::cout << "  " << line << "\n";
     }
   }
-  std::cout << "\n";
 }
 
 // An editor gets the map's name; the map lies in its directory.
@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
   std::cout << name << " (demo stand-in) started in " << fs::current_path().string() << "\n";
   std::cout << "Command line: " << (commandLine.empty() ? "(none)" : commandLine) << "\n";
   if (name == "COMMIT.EXE") ShowSettings("COMMIT.DAT", {"COMMTYPE", "NUMPLAYERS", "SOCKETNUMBER"});
-  if (name == "GK.EXE") ShowSettings("GORVASH.CFG", {"PlayerName", "ScreenMode", "ScreenWidth"});
+  if (name == "GK.EXE")
+    ShowSettings("GORVASH.CFG", {"PlayerName", "ScreenMode", "ScreenWidth", "ScreenHeight"});
   if (name == "GKBUILD.EXE" || name == "MAKEMAP.EXE") {
     ActAsEditor(argc > 1 ? argv[1] : "");
     return 0;
