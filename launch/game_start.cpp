@@ -107,8 +107,6 @@ bool DecideComputerPlayers(Platform& platform) {
   }
 }
 
-}  // namespace
-
 std::string SinglePlayerCommandLine(Platform& platform) {
   return CommandLine(MapOption() + GameOptions() + ExtraParameters(platform));
 }
@@ -126,6 +124,8 @@ std::string NetworkCommandLine(Platform& platform) {
                                                        : "";
   return CommandLine(MapOption() + gameType + " /tx" + GameOptions() + ExtraParameters(platform));
 }
+
+}  // namespace
 
 void StartSinglePlayer(Platform& platform) {
   BeginStart(platform);
