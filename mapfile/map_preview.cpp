@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -102,12 +103,17 @@ void DrawWalls(Graphics& graphics, MapFileReader& map, const PreviewView& view,
 
 // A green disc five pixels across and a light green stroke of three pixels
 // along the start angle (a full turn is 2048; 0 points right, 512 down).
+// Its ends are held to the 16-bit range rather than wrapped: beside a start
+// pixel at the end of the range they lie off the screen, as it does.
 void DrawStartMarker(Graphics& graphics, const MapFileHeader& header, const PreviewView& view) {
   const int px = view.ScreenX(header.startX);
   const int py = view.ScreenY(header.startY);
+  const auto held = [](int coordinate) {
+    using Limits = std::numeric_limits<std::int16_t>;
+    return static_cast<std::int16_t>(std::clamp<int>(coordinate, Limits::min(), Limits::max()));
+  };
   const auto line = [&](int x1, int y1, int x2, int y2) {
-    DrawClippedLine(graphics, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
-                    static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2));
+    DrawClippedLine(graphics, held(x1), held(y1), held(x2), held(y2));
   };
   graphics.SetColor(kMarkerColour);
   for (const int dy : {-2, 2}) line(px - 1, py + dy, px + 1, py + dy);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "mapfile/map_file.h"
-#include "settings/dos_path.h"
 #include "textui/bounded_text.h"
 #include "textui/keys.h"
 #include "textui/screen.h"
@@ -113,6 +112,14 @@ std::uint16_t SizeInKilobytes(std::uint32_t bytes) {
   return static_cast<std::uint16_t>(bytes < 1024 ? 1 : bytes / 1024);
 }
 
+// The file name of the path without directory and extension, as the path
+// gives it: not cut to DOS's 8 characters, so the title's own cut decides.
+std::string_view FileNameWithoutExtension(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  if (separator != std::string_view::npos) path.remove_prefix(separator + 1);
+  return path.substr(0, path.rfind('.'));
+}
+
 constexpr std::uint8_t kFrameColour = 9;
 constexpr std::uint8_t kTitleColour = 31;
 constexpr std::uint8_t kHeadingColour = 15;
@@ -199,7 +206,8 @@ void ShowMapStatistics(Platform& platform, std::string_view path) {
   const MapStatistics statistics = CountMapObjects(platform, path);
   const std::uint32_t fileSize = MapFileReader(platform, path).Size();
   DrawFrame(platform);
-  const std::string title = "Statistics of " + SplitPath(Text<79>(path)).name.substr(0, 30);
+  const std::string title =
+      "Statistics of " + std::string(FileNameWithoutExtension(Text<79>(path).View()).substr(0, 30));
   WriteAt(platform, title, 40 - static_cast<int>(title.size()) / 2, 1, kTitleColour);
   DrawJunctions(platform);
   WriteAt(platform, "Weapons", 11, 1, kHeadingColour);

@@ -193,6 +193,39 @@ TEST(PreviewMapTest, SectorsWithoutWallsShowOnlyTheStartMarker) {
   EXPECT_EQ(PixelOf(picture, 320, 239), 2);
 }
 
+// A start point whose pixel lies at the end of the 16-bit range: the disc
+// and the heading around it are off the screen too, and never wrap round
+// into stripes across it. At scale 3, map x 97853 is pixel 32767, 97847 is
+// 32765 (its heading reaches 32768), -98752 is -32768; map y 98093 is pixel
+// 32767 and -98512 is -32768.
+TEST(PreviewMapTest, StartMarkerAtTheEndOfTheSixteenBitRangeStaysOffTheScreen) {
+  const struct {
+    std::int32_t x, y;
+    std::uint16_t angle;
+  } cases[] = {
+      {97853, 512, 0},   {97847, 512, 0},     {-98752, 512, 1024}, {512, 98093, 0},
+      {512, 98093, 512}, {512, -98512, 1536}, {97853, 98093, 256},
+  };
+  MapBuilder room;
+  room.AddRoom(0, 0, 1024, 1024);
+  room.startX = 60000;  // pixel 20149: nothing of the marker on the screen
+  PreviewMachine far(room.Bytes());
+  far.Press(key::kEsc);
+  far.Run();
+  ASSERT_EQ(far.pictures.size(), 1u);
+  for (const auto& c : cases) {
+    MapBuilder map = room;
+    map.startX = c.x;
+    map.startY = c.y;
+    map.startAngle = c.angle;
+    PreviewMachine preview(map.Bytes());
+    preview.Press(key::kEsc);
+    preview.Run();
+    ASSERT_EQ(preview.pictures.size(), 1u);
+    EXPECT_TRUE(preview.pictures[0] == far.pictures[0]) << c.x << ", " << c.y << ", " << c.angle;
+  }
+}
+
 TEST(PreviewMapTest, EmptyMapEntersAndLeavesAtOnce) {
   VirtualPlatform machine;
   machine.display.mode = VideoMode::Text80x50;

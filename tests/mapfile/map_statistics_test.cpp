@@ -256,6 +256,36 @@ TEST(ShowMapStatisticsTest, EmptyMapShowsOneStartOfEachKind) {
   });
 }
 
+// The title holds the file name without directory and extension, cut to 30
+// characters, centred on column 40. DOS opens a name longer than 8 as its
+// first 8, but the title shows the name as the path gives it. The frame's
+// junctions come after the title and stand over a long one.
+TEST(ShowMapStatisticsTest, TitleNamesTheFileAsThePathGivesIt) {
+  const struct {
+    const char* path;
+    int column;
+    const char* row;
+  } cases[] = {
+      {"C:\\MAPS\\LONGNAMEFILE.MAP", 27, "Statistics of LONGNAMEFILE"},
+      {"C:\\MAPS\\LONGNAMEFILEWITHFAR_MORE_THAN_THIRTY.MAP", 18,
+       "\xC3tatisti\xC2s of LONGNAMEFILEWITHFAR_MO\xC2"
+       "E_THAN\xB4"},
+      {"C:/MAPS/LONGNAME", 29, "Statistics of LONGNAME"},
+  };
+  for (const auto& c : cases) {
+    VirtualPlatform machine;
+    WriteBytes(machine.HostPath("MAPS/LONGNAME.MAP"), mapbuilder::HeaderOnly(0, 0, 0));
+    WriteBytes(machine.HostPath("MAPS/LONGNAME"), mapbuilder::HeaderOnly(0, 0, 0));
+    const std::string row = c.row;
+    machine.PushCheck([&] {
+      EXPECT_EQ(machine.Text(c.column, 1, static_cast<int>(row.size())), row) << c.path;
+      EXPECT_EQ(machine.display.text.Attribute(c.column + 1, 1), 0x1F) << c.path;
+    });
+    machine.PushKey(key::kEsc);
+    machine.Run([&](Platform& p) { ShowMapStatistics(p, c.path); });
+  }
+}
+
 // The public maps: every version-7 map is accepted and counted; the others
 // are refused. Expected counts were worked out from the files' bytes.
 TEST(RealMapsTest, ValidationAndCounts) {
