@@ -51,6 +51,8 @@ constexpr std::string_view kStatusLine =
     "  Select <Enter>           Find <A-Z>           Menu <Esc>           Help <F1>";
 constexpr std::string_view kMapIsCorrupt = "Map is corrupt !";
 constexpr std::string_view kIpxNotLoaded = "IPX not loaded !";
+// ALT-S or Space on a map that the user may not read (host permissions).
+constexpr std::string_view kMapUnreadable = "Map unreadable !";
 // Del of a map that the file system keeps (read-only, or a directory the
 // user may not change): the file stays, the player is told.
 constexpr std::string_view kDeleteRefused = "Delete refused !";
@@ -325,9 +327,23 @@ bool IpxLoaded(Platform& platform) {
   return false;
 }
 
-// ALT-S, and Space in the multi-send mode (no end: Esc sends it).
+// Whether the map in the current directory may be read: sending one the
+// user may not read would end the Mapper.
+bool Readable(Platform& platform, std::string_view name) {
+  DosHandle handle = 0;
+  if (platform.files.Open(name, OpenAccess::Read, handle) != kDosOk) return false;
+  platform.files.Close(handle);
+  return true;
+}
+
+// ALT-S, and Space in the multi-send mode (no end: Esc sends it). A map the
+// user may not read is refused with the error box.
 void SendMapUnderCursor(Platform& platform, bool withEnd) {
   EnterDirectory(platform, MapperSettings.MapDirectory);
+  if (!Readable(platform, MapUnderCursor())) {
+    ShowErrorBox(platform, kMapUnreadable);
+    return;
+  }
   BrowserMapName = MapUnderCursor();
   DrawSendingBox(platform, BoxTop() + 1, BrowserMapName);
   OpenIpxChannel(platform);
@@ -344,14 +360,6 @@ Outcome SendChosenMap(Platform& platform, std::uint8_t) {
   return Outcome::EndShowingKeepCursor;
 }
 
-// A map the user may not read is left out, rather than ending the Mapper.
-bool Readable(Platform& platform, std::string_view name) {
-  DosHandle handle = 0;
-  if (platform.files.Open(name, OpenAccess::Read, handle) != kDosOk) return false;
-  platform.files.Close(handle);
-  return true;
-}
-
 // One stream of every map in list order; a key ends it, skipping the rest
 // and the end packet.
 Outcome SendAllMaps(Platform& platform, std::uint8_t) {
@@ -360,7 +368,7 @@ Outcome SendAllMaps(Platform& platform, std::uint8_t) {
   OpenIpxChannel(platform);
   for (int i = 0; i < MapList.MapCount; ++i) {
     const std::string_view name = MapList.MapNames[i].View();
-    if (!Readable(platform, name)) continue;
+    if (!Readable(platform, name)) continue;  // left out, rather than refused
     DrawSendingBox(platform, BoxTop() + 1, name);
     if (!SendMapFile(platform, name, false)) return Outcome::EndShowingKeepCursor;
   }
