@@ -327,20 +327,11 @@ bool IpxLoaded(Platform& platform) {
   return false;
 }
 
-// Whether the map in the current directory may be read: sending one the
-// user may not read would end the Mapper.
-bool Readable(Platform& platform, std::string_view name) {
-  DosHandle handle = 0;
-  if (platform.files.Open(name, OpenAccess::Read, handle) != kDosOk) return false;
-  platform.files.Close(handle);
-  return true;
-}
-
 // ALT-S, and Space in the multi-send mode (no end: Esc sends it). A map the
 // user may not read is refused with the error box.
 void SendMapUnderCursor(Platform& platform, bool withEnd) {
   EnterDirectory(platform, MapperSettings.MapDirectory);
-  if (!Readable(platform, MapUnderCursor())) {
+  if (!FileReadable(platform, MapUnderCursor())) {
     ShowErrorBox(platform, kMapUnreadable);
     return;
   }
@@ -368,7 +359,7 @@ Outcome SendAllMaps(Platform& platform, std::uint8_t) {
   OpenIpxChannel(platform);
   for (int i = 0; i < MapList.MapCount; ++i) {
     const std::string_view name = MapList.MapNames[i].View();
-    if (!Readable(platform, name)) continue;  // left out, rather than refused
+    if (!FileReadable(platform, name)) continue;  // left out, rather than refused
     DrawSendingBox(platform, BoxTop() + 1, name);
     if (!SendMapFile(platform, name, false)) return Outcome::EndShowingKeepCursor;
   }
