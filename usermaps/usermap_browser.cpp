@@ -327,6 +327,14 @@ bool IpxLoaded(Platform& platform) {
   return false;
 }
 
+// The sending box with a listed name, kept inside the box like the list's.
+void SendingBox(Platform& platform, std::string_view name) {
+  constexpr int kNameColumn = 39;  // behind "Sending: " at column 30
+  const int row = BoxTop() + 1;
+  DrawSendingBox(platform, row, WithControlsBlanked(name));
+  PutControlGlyphs(platform, name, kNameColumn, row);
+}
+
 // ALT-S, and Space in the multi-send mode (no end: Esc sends it). A map the
 // user may not read is refused with the error box.
 void SendMapUnderCursor(Platform& platform, bool withEnd) {
@@ -336,7 +344,7 @@ void SendMapUnderCursor(Platform& platform, bool withEnd) {
     return;
   }
   BrowserMapName = MapUnderCursor();
-  DrawSendingBox(platform, BoxTop() + 1, BrowserMapName);
+  SendingBox(platform, BrowserMapName);
   OpenIpxChannel(platform);
   SendMapFile(platform, BrowserMapName, withEnd);
 }
@@ -360,7 +368,7 @@ Outcome SendAllMaps(Platform& platform, std::uint8_t) {
   for (int i = 0; i < MapList.MapCount; ++i) {
     const std::string_view name = MapList.MapNames[i].View();
     if (!FileReadable(platform, name)) continue;  // left out, rather than refused
-    DrawSendingBox(platform, BoxTop() + 1, name);
+    SendingBox(platform, name);
     if (!SendMapFile(platform, name, false)) return Outcome::EndShowingKeepCursor;
   }
   SendEndOfTransfer(platform);

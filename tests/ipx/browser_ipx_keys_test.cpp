@@ -71,6 +71,29 @@ TEST_F(BrowserIpxKeys, AltSSendsTheMapUnderTheCursorWithItsEnd) {
   EXPECT_EQ(ListCursor, 1) << "the cursor kept";
 }
 
+// A host name holding console controls stays inside the sending box, its
+// controls shown as glyphs, and rings no bell.
+TEST_F(BrowserIpxKeys, TheSendingBoxShowsControlBytesAsGlyphs) {
+  Map("MAPS/B\bS.map");
+  Map("MAPS/BELL\a.map");
+  test::ReceivingPeer peer(machine);
+  WatchWaits();
+  NextShowing();
+  Extended(scan::kDown);
+  Extended(scan::AltLetter('S'));
+  AfterTransfer();
+  Extended(scan::AltLetter('A'));
+  TransferThenEsc();
+  Browse();
+  EXPECT_TRUE(ShownWhileWaiting("Sending: B\bS.MAP", 30, 13, 0x9E));
+  EXPECT_TRUE(ShownWhileWaiting("Sending: BELL\a.MAP ", 30, 13, 0x9E));
+  EXPECT_FALSE(ShownWhileWaiting("Sending: S.MAP", 30, 13, 0x9E));
+  EXPECT_TRUE(machine.speaker.tones.empty()) << "no bell was rung";
+  EXPECT_EQ(Wire(), (std::vector<std::string>{"open", "name B\bS.MAP", "data 26", "end", "open",
+                                              "name B\bS.MAP", "data 26", "name BELL\a.MAP",
+                                              "data 26", "end"}));
+}
+
 TEST_F(BrowserIpxKeys, AltASendsEveryReadableMapInListOrderThenOneEnd) {
   for (const char* name : {"MAPS/BASIN.MAP", "MAPS/ARENA.MAP", "MAPS/ATOLL.MAP"}) Map(name);
   Directory("MAPS/SUB");
