@@ -118,6 +118,11 @@ std::string MapDescription(Platform& platform, std::string_view mapName) {
   return ReadKeyValue(platform, file, KeyOf(mapName));
 }
 
+bool DescriptionsChangeable(Platform& platform) {
+  const std::string file = UsableDescriptionFile(platform);
+  return !FileExists(platform, file) || Readable(platform, file);
+}
+
 void SetMapDescription(Platform& platform, std::string_view mapName, std::string_view description) {
   const std::string file = UsableDescriptionFile(platform);
   const std::string key = KeyOf(mapName);

@@ -53,6 +53,8 @@ constexpr std::string_view kMapIsCorrupt = "Map is corrupt !";
 constexpr std::string_view kIpxNotLoaded = "IPX not loaded !";
 // ALT-S or Space on a map that the user may not read (host permissions).
 constexpr std::string_view kMapUnreadable = "Map unreadable !";
+// Ins while the user may not read the descriptions file (host permissions).
+constexpr std::string_view kDescriptionsUnreadable = "DSC unreadable !";
 // Del of a map that the file system keeps (read-only, or a directory the
 // user may not change): the file stays, the player is told.
 constexpr std::string_view kDeleteRefused = "Delete refused !";
@@ -272,6 +274,10 @@ Outcome End(Platform&, std::uint8_t) {
 }
 
 Outcome Describe(Platform& platform, std::uint8_t) {
+  if (!DescriptionsChangeable(platform)) {
+    ShowErrorBox(platform, kDescriptionsUnreadable);
+    return Outcome::EndShowingKeepCursor;
+  }
   const int top = BoxTop();
   DrawDoubleFrame(platform, 4, top, 75, top + 2, colour::kDialogFrame);
   WriteAt(platform, std::string(70, ' '), 5, top + 1, colour::kDialogFrame);

@@ -118,5 +118,33 @@ TEST(UnprivilegedUser, ADirectoryTheUserMayNotEnterShowsEmpty) {
   });
 }
 
+// A descriptions file that the user may not read shows no description, and
+// Ins is refused with the error box instead of ending the Mapper.
+TEST(UnprivilegedUser, AnUnreadableDescriptionsFileRefusesIns) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  TemporaryDirectory folder;
+  WriteHostFile(folder.Path() / "OPEN.MAP", EmptyMap());
+  WriteHostFile(folder.Path() / "daverave.dsc", "[OPEN] hidden from the user\r\n");
+  fs::permissions(folder.Path(), fs::perms::all);
+  fs::permissions(folder.Path() / "daverave.dsc", fs::perms::none);
+  AsNobody([&] {
+    VirtualPlatform machine({{'C', folder.Path()}});
+    int failures = 0;
+    std::vector<std::string> boxes;
+    machine.clock.AddListener([&](std::uint64_t) { boxes.push_back(machine.Row(13)); });
+    machine.PushPause(1);
+    machine.PushCheck([&] { failures += machine.Row(1).find("OPEN [1 Kb]") == std::string::npos; });
+    machine.PushExtended(scan::kInsert);
+    machine.PushPause(1);
+    machine.PushKey(key::kEsc);
+    failures += BrowseAsNobody(machine).has_value();
+    failures += !Shown(boxes, "DSC unreadable !");
+    failures += machine.keyboard.Remaining() != 0;
+    if (failures != 0) std::fprintf(stderr, "%s\n", machine.Dump().c_str());
+    return failures;
+  });
+  EXPECT_EQ(ReadHostFile(folder.Path() / "daverave.dsc"), "[OPEN] hidden from the user\r\n");
+}
+
 }  // namespace
 }  // namespace gk::testing
