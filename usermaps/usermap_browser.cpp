@@ -58,10 +58,11 @@ constexpr std::string_view kDescriptionsUnreadable = "DSC unreadable !";
 // Del of a map that the file system keeps (read-only, or a directory the
 // user may not change): the file stays, the player is told.
 constexpr std::string_view kDeleteRefused = "Delete refused !";
-// Enter on a directory whose path would pass the 67 characters a directory
-// holds: cut, it would name another directory.
+// Enter on a directory whose path would pass the longest directory DOS
+// makes current, "C:\" and 63 characters: cut to the 67 that a directory
+// text holds, it would name another directory, and one of 67 DOS refuses.
 constexpr std::string_view kPathTooLong = "Path is too long";
-constexpr std::size_t kDirectoryLength = 67;
+constexpr std::size_t kLongestCurrentDirectory = 66;
 constexpr std::uint32_t kErrorBoxMs = 2200;
 constexpr int kCommentLength = 68;
 
@@ -453,12 +454,20 @@ const BrowserKey* FindBrowserKey(bool extended, std::uint8_t code) {
   return nullptr;
 }
 
+// Where Enter on the directory entry under the cursor leads. The parent
+// entry is taken as DOS resolves it, so that it is never too long.
+std::string EnteredDirectory() {
+  const std::string current = MapperSettings.MapDirectory.Str();
+  const std::string entry = MapList.DirectoryFullNames[ListCursor].Str();
+  if (entry == "..") return WithoutTrailingSeparator(SplitPath(current).directory);
+  return current + "\\" + entry;
+}
+
 // Enter or Esc ended the key loop.
 void FinishShowing(Platform& platform, std::uint8_t code) {
   if (code == key::kEnter && OnDirectory()) {
-    const std::string directory =
-        MapperSettings.MapDirectory.Str() + "\\" + MapList.DirectoryFullNames[ListCursor].Str();
-    if (directory.size() <= kDirectoryLength) {
+    const std::string directory = EnteredDirectory();
+    if (directory.size() <= kLongestCurrentDirectory) {
       GoToDirectory(platform, directory);
     } else {
       ShowErrorBox(platform, kPathTooLong);
