@@ -58,9 +58,9 @@ constexpr std::string_view kDescriptionsUnreadable = "DSC unreadable !";
 // Del of a map that the file system keeps (read-only, or a directory the
 // user may not change): the file stays, the player is told.
 constexpr std::string_view kDeleteRefused = "Delete refused !";
-// Enter on a directory whose path would pass the longest directory DOS
-// makes current, "C:\" and 63 characters: cut to the 67 that a directory
-// text holds, it would name another directory, and one of 67 DOS refuses.
+// Enter on a directory whose path would pass the longest that DOS makes
+// current ("C:\" and 63 characters): DOS refuses it, and cut to fit, it
+// would name another directory.
 constexpr std::string_view kPathTooLong = "Path is too long";
 constexpr std::size_t kLongestCurrentDirectory = 66;
 constexpr std::uint32_t kErrorBoxMs = 2200;
