@@ -22,13 +22,6 @@ std::string KeyOf(std::string_view mapName) {
   return "[" + std::string(mapName) + "]";
 }
 
-bool Readable(Platform& platform, std::string_view path) {
-  DosHandle handle = 0;
-  if (platform.files.Open(path, OpenAccess::Read, handle) != kDosOk) return false;
-  CheckDos(platform, platform.files.Close(handle));
-  return true;
-}
-
 void DropReadOnlyMark(Platform& platform, std::string_view path) {
   std::uint8_t attributes = 0;
   if (platform.files.GetAttributes(path, attributes) == kDosOk &&
@@ -114,8 +107,13 @@ std::string DescriptionFileName() {
 
 std::string MapDescription(Platform& platform, std::string_view mapName) {
   const std::string file = UsableDescriptionFile(platform);
-  if (!FileExists(platform, file) || !Readable(platform, file)) return {};
+  if (!FileExists(platform, file) || !FileReadable(platform, file)) return {};
   return ReadKeyValue(platform, file, KeyOf(mapName));
+}
+
+bool DescriptionsChangeable(Platform& platform) {
+  const std::string file = UsableDescriptionFile(platform);
+  return !FileExists(platform, file) || FileReadable(platform, file);
 }
 
 void SetMapDescription(Platform& platform, std::string_view mapName, std::string_view description) {

@@ -19,6 +19,10 @@ std::string DescriptionFileName();
 // which a cut-off rewrite leaves.
 std::string MapDescription(Platform& platform, std::string_view mapName);
 
+// False when the descriptions file exists but the user may not read it: a
+// change would then end the Mapper.
+bool DescriptionsChangeable(Platform& platform);
+
 // An empty description removes every line holding the map's key; any other
 // replaces them with one new line "[NAME] description" at the end.
 void SetMapDescription(Platform& platform, std::string_view mapName, std::string_view description);

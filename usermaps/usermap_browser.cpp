@@ -51,13 +51,18 @@ constexpr std::string_view kStatusLine =
     "  Select <Enter>           Find <A-Z>           Menu <Esc>           Help <F1>";
 constexpr std::string_view kMapIsCorrupt = "Map is corrupt !";
 constexpr std::string_view kIpxNotLoaded = "IPX not loaded !";
+// ALT-S or Space on a map that the user may not read (host permissions).
+constexpr std::string_view kMapUnreadable = "Map unreadable !";
+// Ins while the user may not read the descriptions file (host permissions).
+constexpr std::string_view kDescriptionsUnreadable = "DSC unreadable !";
 // Del of a map that the file system keeps (read-only, or a directory the
 // user may not change): the file stays, the player is told.
 constexpr std::string_view kDeleteRefused = "Delete refused !";
-// Enter on a directory whose path would pass the 67 characters a directory
-// holds: cut, it would name another directory.
+// Enter on a directory whose path would pass the longest that DOS makes
+// current ("C:\" and 63 characters): DOS refuses it, and cut to fit, it
+// would name another directory.
 constexpr std::string_view kPathTooLong = "Path is too long";
-constexpr std::size_t kDirectoryLength = 67;
+constexpr std::size_t kLongestCurrentDirectory = 66;
 constexpr std::uint32_t kErrorBoxMs = 2200;
 constexpr int kCommentLength = 68;
 
@@ -270,6 +275,10 @@ Outcome End(Platform&, std::uint8_t) {
 }
 
 Outcome Describe(Platform& platform, std::uint8_t) {
+  if (!DescriptionsChangeable(platform)) {
+    ShowErrorBox(platform, kDescriptionsUnreadable);
+    return Outcome::EndShowingKeepCursor;
+  }
   const int top = BoxTop();
   DrawDoubleFrame(platform, 4, top, 75, top + 2, colour::kDialogFrame);
   WriteAt(platform, std::string(70, ' '), 5, top + 1, colour::kDialogFrame);
@@ -325,11 +334,24 @@ bool IpxLoaded(Platform& platform) {
   return false;
 }
 
-// ALT-S, and Space in the multi-send mode (no end: Esc sends it).
+// The sending box with a listed name, kept inside the box like the list's.
+void SendingBox(Platform& platform, std::string_view name) {
+  constexpr int kNameColumn = 39;  // behind "Sending: " at column 30
+  const int row = BoxTop() + 1;
+  DrawSendingBox(platform, row, WithControlsBlanked(name));
+  PutControlGlyphs(platform, name, kNameColumn, row);
+}
+
+// ALT-S, and Space in the multi-send mode (no end: Esc sends it). A map the
+// user may not read is refused with the error box.
 void SendMapUnderCursor(Platform& platform, bool withEnd) {
   EnterDirectory(platform, MapperSettings.MapDirectory);
+  if (!FileReadable(platform, MapUnderCursor())) {
+    ShowErrorBox(platform, kMapUnreadable);
+    return;
+  }
   BrowserMapName = MapUnderCursor();
-  DrawSendingBox(platform, BoxTop() + 1, BrowserMapName);
+  SendingBox(platform, BrowserMapName);
   OpenIpxChannel(platform);
   SendMapFile(platform, BrowserMapName, withEnd);
 }
@@ -344,14 +366,6 @@ Outcome SendChosenMap(Platform& platform, std::uint8_t) {
   return Outcome::EndShowingKeepCursor;
 }
 
-// A map the user may not read is left out, rather than ending the Mapper.
-bool Readable(Platform& platform, std::string_view name) {
-  DosHandle handle = 0;
-  if (platform.files.Open(name, OpenAccess::Read, handle) != kDosOk) return false;
-  platform.files.Close(handle);
-  return true;
-}
-
 // One stream of every map in list order; a key ends it, skipping the rest
 // and the end packet.
 Outcome SendAllMaps(Platform& platform, std::uint8_t) {
@@ -360,8 +374,8 @@ Outcome SendAllMaps(Platform& platform, std::uint8_t) {
   OpenIpxChannel(platform);
   for (int i = 0; i < MapList.MapCount; ++i) {
     const std::string_view name = MapList.MapNames[i].View();
-    if (!Readable(platform, name)) continue;
-    DrawSendingBox(platform, BoxTop() + 1, name);
+    if (!FileReadable(platform, name)) continue;  // left out, rather than refused
+    SendingBox(platform, name);
     if (!SendMapFile(platform, name, false)) return Outcome::EndShowingKeepCursor;
   }
   SendEndOfTransfer(platform);
@@ -440,12 +454,20 @@ const BrowserKey* FindBrowserKey(bool extended, std::uint8_t code) {
   return nullptr;
 }
 
+// Where Enter on the directory entry under the cursor leads. The parent
+// entry is taken as DOS resolves it, so that it is never too long.
+std::string EnteredDirectory() {
+  const std::string current = MapperSettings.MapDirectory.Str();
+  const std::string entry = MapList.DirectoryFullNames[ListCursor].Str();
+  if (entry == "..") return WithoutTrailingSeparator(SplitPath(current).directory);
+  return current + "\\" + entry;
+}
+
 // Enter or Esc ended the key loop.
 void FinishShowing(Platform& platform, std::uint8_t code) {
   if (code == key::kEnter && OnDirectory()) {
-    const std::string directory =
-        MapperSettings.MapDirectory.Str() + "\\" + MapList.DirectoryFullNames[ListCursor].Str();
-    if (directory.size() <= kDirectoryLength) {
+    const std::string directory = EnteredDirectory();
+    if (directory.size() <= kLongestCurrentDirectory) {
       GoToDirectory(platform, directory);
     } else {
       ShowErrorBox(platform, kPathTooLong);

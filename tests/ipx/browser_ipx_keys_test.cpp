@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+#include <optional>
+
 #include "ipx/ipx_channel.h"
 #include "tests/ipx/scripted_peer.h"
 #include "tests/usermaps/usermaps_fixture.h"
@@ -66,6 +69,29 @@ TEST_F(BrowserIpxKeys, AltSSendsTheMapUnderTheCursorWithItsEnd) {
             (std::vector<std::string>{"open", "name ARENA.MAP", "data 512", "data 88", "end"}));
   EXPECT_TRUE(ShownWhileWaiting("Sending: ARENA.MAP", 30, 13, 0x9E));
   EXPECT_EQ(ListCursor, 1) << "the cursor kept";
+}
+
+// A host name holding console controls stays inside the sending box, its
+// controls shown as glyphs, and rings no bell.
+TEST_F(BrowserIpxKeys, TheSendingBoxShowsControlBytesAsGlyphs) {
+  Map("MAPS/B\bS.map");
+  Map("MAPS/BELL\a.map");
+  test::ReceivingPeer peer(machine);
+  WatchWaits();
+  NextShowing();
+  Extended(scan::kDown);
+  Extended(scan::AltLetter('S'));
+  AfterTransfer();
+  Extended(scan::AltLetter('A'));
+  TransferThenEsc();
+  Browse();
+  EXPECT_TRUE(ShownWhileWaiting("Sending: B\bS.MAP", 30, 13, 0x9E));
+  EXPECT_TRUE(ShownWhileWaiting("Sending: BELL\a.MAP ", 30, 13, 0x9E));
+  EXPECT_FALSE(ShownWhileWaiting("Sending: S.MAP", 30, 13, 0x9E));
+  EXPECT_TRUE(machine.speaker.tones.empty()) << "no bell was rung";
+  EXPECT_EQ(Wire(), (std::vector<std::string>{"open", "name B\bS.MAP", "data 26", "end", "open",
+                                              "name B\bS.MAP", "data 26", "name BELL\a.MAP",
+                                              "data 26", "end"}));
 }
 
 TEST_F(BrowserIpxKeys, AltASendsEveryReadableMapInListOrderThenOneEnd) {
@@ -197,9 +223,11 @@ TEST_F(BrowserIpxKeys, AnEmptyDirectoryStillReceivesButSendsNothing) {
   EXPECT_TRUE(std::filesystem::exists(machine.HostPath("MAPS/NEW.MAP")));
 }
 
-// Root reads every file: ALT-A runs as the unprivileged user "nobody" in a
-// child, with a map it may not read. The exit code counts failed checks.
-TEST_F(BrowserIpxKeys, AltASkipsMapsTheUserCannotRead) {
+// Root reads every file: the checks run as the unprivileged user "nobody"
+// in a child, in C: = a folder of ARENA.MAP, SECRET.MAP (which nobody may
+// not read) and ZONE.MAP. The child's exit code counts failed checks (100:
+// it could not become nobody).
+void AsNobodyWithASecretMap(const std::function<int(VirtualPlatform&)>& checks) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
   TemporaryDirectory folder;
   namespace fs = std::filesystem;
@@ -216,32 +244,77 @@ TEST_F(BrowserIpxKeys, AltASkipsMapsTheUserCannotRead) {
     VirtualPlatform other({{'C', folder.Path()}});
     ResetMapperState();
     TheIpxChannel = {};
+    MultiSendMode = false;
     MapperDirectory = "C:";
     MapperSettings.MapDirectory = "C:";
     MapperSettings.MapRootDirectory = "C:";
+    _exit(checks(other));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "100: could not become nobody; else failed checks";
+}
+
+std::optional<int> RunBrowser(VirtualPlatform& machine) {
+  return machine.Run([](Platform& p) {
+    EnterMapDirectory(p);
+    BrowseUsermaps(p, nullptr);
+  });
+}
+
+// The names of the name packets the peer received.
+std::vector<std::string> NamesSent(const test::ReceivingPeer& peer) {
+  std::vector<std::string> names;
+  for (const auto& sent : peer.received) {
+    if (sent.data[30] == 0) {
+      names.emplace_back(sent.data.begin() + 32, sent.data.begin() + 32 + sent.data[31]);
+    }
+  }
+  return names;
+}
+
+TEST(BrowserIpxKeysAsNobody, AltASkipsMapsTheUserCannotRead) {
+  AsNobodyWithASecretMap([](VirtualPlatform& other) {
     test::ReceivingPeer peer(other);
     other.PushPause(1);
     other.PushExtended(scan::AltLetter('A'));
     other.PushPause(60'000);
     other.PushKey(key::kEsc);
-    const std::optional<int> ended = other.Run([](Platform& p) {
-      EnterMapDirectory(p);
-      BrowseUsermaps(p, nullptr);
+    const std::optional<int> ended = RunBrowser(other);
+    return ended.has_value() +
+           (NamesSent(peer) != std::vector<std::string>{"ARENA.MAP", "ZONE.MAP"}) +
+           (peer.received.back().data[30] != 1);
+  });
+}
+
+// ALT-S and Space on a map the user may not read: the error box, nothing
+// sent, and the browser goes on.
+TEST(BrowserIpxKeysAsNobody, SendingAMapTheUserCannotReadIsRefused) {
+  AsNobodyWithASecretMap([](VirtualPlatform& other) {
+    test::ReceivingPeer peer(other);
+    int boxes = 0;
+    other.clock.AddListener([&](std::uint64_t) {
+      boxes += other.Text(33, 13, 16) == "Map unreadable !" && other.Attribute(33, 13) == 0x9E;
     });
-    std::vector<std::string> names;
-    for (const auto& sent : peer.received) {
-      if (sent.data[30] == 0)
-        names.emplace_back(sent.data.begin() + 32, sent.data.begin() + 32 + sent.data[31]);
-    }
-    const int failures = ended.has_value() +
-                         (names != std::vector<std::string>{"ARENA.MAP", "ZONE.MAP"}) +
-                         (peer.received.back().data[30] != 1);
-    _exit(failures);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    other.PushPause(1);
+    other.PushExtended(scan::kDown);  // SECRET
+    other.PushExtended(scan::AltLetter('S'));
+    other.PushPause(1);
+    other.PushExtended(scan::AltLetter('M'));
+    other.PushPause(1);
+    other.PushKey(' ');
+    other.PushPause(1);
+    other.PushKey(key::kEsc);  // the end of the empty stream
+    other.PushPause(60'000);
+    other.PushKey(key::kEsc);
+    const std::optional<int> ended = RunBrowser(other);
+    int failures = ended.has_value() + !NamesSent(peer).empty();
+    failures += boxes == 0 || other.speaker.tones.size() != 2;
+    failures += ListCursor != 1 || other.keyboard.Remaining() != 0;
+    if (failures != 0) std::fprintf(stderr, "%s\n", other.Dump().c_str());
+    return failures;
+  });
 }
 
 }  // namespace

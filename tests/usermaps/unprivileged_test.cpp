@@ -3,36 +3,65 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+#include <optional>
+
 #include "tests/usermaps/usermaps_fixture.h"
 #include "usermaps/map_descriptions.h"
 
 namespace gk::testing {
 namespace {
 
-// Root reads and deletes every file, so the browser runs in a child process
-// as the unprivileged user "nobody", in a directory it may read but not
-// change, with a map it may not read. The child's exit code is the number
-// of failed checks (100: it could not become nobody).
+// Root reads, deletes and enters everything, so the checks run in a child
+// process as the unprivileged user "nobody". The child's exit code is the
+// number of failed checks (100: it could not become nobody).
+void AsNobody(const std::function<int()>& checks) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+    _exit(checks());
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "100: could not become nobody; else failed checks";
+}
+
+// The browser in C: = a folder that nobody may read but not change.
+std::optional<int> BrowseAsNobody(VirtualPlatform& machine) {
+  ResetMapperState();
+  MapperDirectory = "C:";
+  MapperSettings.MapDirectory = "C:";
+  MapperSettings.MapRootDirectory = "C:";
+  return machine.Run([](Platform& p) {
+    EnterMapDirectory(p);
+    BrowseUsermaps(p, nullptr);
+  });
+}
+
+// Whether a row 13 of the moments shows the text.
+bool Shown(const std::vector<std::string>& rows, const char* text) {
+  return std::any_of(rows.begin(), rows.end(),
+                     [&](const std::string& row) { return row.find(text) != row.npos; });
+}
+
+namespace fs = std::filesystem;
+constexpr fs::perms kReadOnlyForOthers = fs::perms::owner_all | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read |
+                                         fs::perms::others_exec;
+
+// A map the user may not read, in a directory it may not change.
 TEST(UnprivilegedUser, UnreadableAndUndeletableMapsKeepTheBrowserGoing) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
   TemporaryDirectory folder;
   WriteHostFile(folder.Path() / "OPEN.MAP", EmptyMap());
   WriteHostFile(folder.Path() / "SECRET.MAP", EmptyMap() + std::string(5000, '\0'));
-  namespace fs = std::filesystem;
-  fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read |
-                                     fs::perms::group_exec | fs::perms::others_read |
-                                     fs::perms::others_exec);
+  fs::permissions(folder.Path(), kReadOnlyForOthers);
   fs::permissions(folder.Path() / "SECRET.MAP", fs::perms::none);
   fs::permissions(folder.Path() / "OPEN.MAP", fs::perms::owner_all | fs::perms::others_read);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+  AsNobody([&] {
     VirtualPlatform machine({{'C', folder.Path()}});
-    ResetMapperState();
-    MapperDirectory = "C:";
-    MapperSettings.MapDirectory = "C:";
-    MapperSettings.MapRootDirectory = "C:";
     int failures = 0;
     std::vector<std::string> boxes;
     machine.clock.AddListener([&](std::uint64_t) {
@@ -48,26 +77,73 @@ TEST(UnprivilegedUser, UnreadableAndUndeletableMapsKeepTheBrowserGoing) {
     machine.PushPause(1);
     machine.PushCheck([&] { failures += ListCursor != 1; });
     machine.PushKey(key::kEsc);
-    const std::optional<int> code = machine.Run([](Platform& p) {
-      EnterMapDirectory(p);
-      BrowseUsermaps(p, nullptr);
-    });
-    failures += code.has_value();
+    failures += BrowseAsNobody(machine).has_value();
     failures += !fs::exists(folder.Path() / "SECRET.MAP");
-    const auto shown = [&](const char* text) {
-      return std::any_of(boxes.begin(), boxes.end(),
-                         [&](const std::string& row) { return row.find(text) != row.npos; });
-    };
-    failures += !shown("Map is corrupt !");
-    failures += !shown("Delete refused !");
+    failures += !Shown(boxes, "Map is corrupt !");
+    failures += !Shown(boxes, "Delete refused !");
     failures += machine.keyboard.Remaining() != 0;
     if (failures != 0) std::fprintf(stderr, "%s\n", machine.Dump().c_str());
-    _exit(failures);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "100: could not become nobody; else failed checks";
+    return failures;
+  });
+}
+
+// A directory that the user may not enter or read: Enter shows it as an
+// empty list without ending the Mapper, and Backspace leads back.
+TEST(UnprivilegedUser, ADirectoryTheUserMayNotEnterShowsEmpty) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  TemporaryDirectory folder;
+  fs::create_directories(folder.Path() / "LOCKED");
+  WriteHostFile(folder.Path() / "LOCKED" / "INSIDE.MAP", EmptyMap());
+  WriteHostFile(folder.Path() / "OPEN.MAP", EmptyMap());
+  fs::permissions(folder.Path(), kReadOnlyForOthers);
+  fs::permissions(folder.Path() / "LOCKED", fs::perms::owner_all);
+  AsNobody([&] {
+    VirtualPlatform machine({{'C', folder.Path()}});
+    int failures = 0;
+    machine.PushPause(1);
+    machine.PushKey(key::kEnter);  // on LOCKED
+    machine.PushPause(1);
+    machine.PushCheck([&] {
+      failures += MapperSettings.MapDirectory != "C:\\LOCKED" || MapList.Entries() != 0;
+      failures += machine.Row(25).find("No Maps found") == std::string::npos;
+    });
+    machine.PushKey(key::kBackspace);
+    machine.PushPause(1);
+    machine.PushCheck(
+        [&] { failures += MapperSettings.MapDirectory != "C:" || MapList.MapCount != 1; });
+    machine.PushKey(key::kEsc);
+    failures += BrowseAsNobody(machine).has_value();
+    if (failures != 0) std::fprintf(stderr, "%s\n", machine.Dump().c_str());
+    return failures;
+  });
+}
+
+// A descriptions file that the user may not read shows no description, and
+// Ins is refused with the error box instead of ending the Mapper.
+TEST(UnprivilegedUser, AnUnreadableDescriptionsFileRefusesIns) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  TemporaryDirectory folder;
+  WriteHostFile(folder.Path() / "OPEN.MAP", EmptyMap());
+  WriteHostFile(folder.Path() / "daverave.dsc", "[OPEN] hidden from the user\r\n");
+  fs::permissions(folder.Path(), fs::perms::all);
+  fs::permissions(folder.Path() / "daverave.dsc", fs::perms::none);
+  AsNobody([&] {
+    VirtualPlatform machine({{'C', folder.Path()}});
+    int failures = 0;
+    std::vector<std::string> boxes;
+    machine.clock.AddListener([&](std::uint64_t) { boxes.push_back(machine.Row(13)); });
+    machine.PushPause(1);
+    machine.PushCheck([&] { failures += machine.Row(1).find("OPEN [1 Kb]") == std::string::npos; });
+    machine.PushExtended(scan::kInsert);
+    machine.PushPause(1);
+    machine.PushKey(key::kEsc);
+    failures += BrowseAsNobody(machine).has_value();
+    failures += !Shown(boxes, "DSC unreadable !");
+    failures += machine.keyboard.Remaining() != 0;
+    if (failures != 0) std::fprintf(stderr, "%s\n", machine.Dump().c_str());
+    return failures;
+  });
+  EXPECT_EQ(ReadHostFile(folder.Path() / "daverave.dsc"), "[OPEN] hidden from the user\r\n");
 }
 
 }  // namespace

@@ -311,12 +311,12 @@ TEST_F(UsermapBrowser, MapNamesWithControlBytesAreShownAndChosen) {
   EXPECT_TRUE(machine.speaker.tones.empty()) << "no bell was rung";
 }
 
-// A directory path has at most 67 characters: one that would be longer is
-// not cut to another directory's name but refused.
+// DOS makes a directory of at most 66 characters current (C:\ and 63): one
+// that would be longer is not cut to another directory's name but refused,
+// and so is one of 67, which DOS would refuse to enter.
 TEST_F(UsermapBrowser, EnterRefusesADirectoryBeyondTheLongestPath) {
   const std::string deep = "MAPS/D1234567/D1234567/D1234567/D1234567/D1234567/D1234567";
-  Directory(deep + "/LEVELS");
-  Directory(deep + "/LEVELS.NEW");
+  for (const char* name : {"ABCD", "ABCDE", "LEVELS", "LEVELS.NEW"}) Directory(deep + "/" + name);
   MapperSettings.MapDirectory = "C:\\" + deep;
   std::replace(MapperSettings.MapDirectory.chars.begin(), MapperSettings.MapDirectory.chars.end(),
                '/', '\\');
@@ -327,12 +327,32 @@ TEST_F(UsermapBrowser, EnterRefusesADirectoryBeyondTheLongestPath) {
   NextShowing();
   Check([this] {
     EXPECT_EQ(MapperSettings.MapDirectory.Length(), 61u) << "stayed";
+    EXPECT_EQ(ListCursor, 4);
+  });
+  Extended(scan::kHome);
+  Extended(scan::kDown);
+  Extended(scan::kDown);  // \ABCDE: 67 characters
+  machine.PushKey(key::kEnter);
+  NextShowing();
+  Check([this] {
+    EXPECT_EQ(MapperSettings.MapDirectory.Length(), 61u) << "stayed";
     EXPECT_EQ(ListCursor, 2);
   });
+  Extended(scan::kUp);  // \ABCD: 66 characters
+  machine.PushKey(key::kEnter);
+  NextShowing();
+  Check([this] {
+    EXPECT_EQ(MapperSettings.MapDirectory.Length(), 66u);
+    EXPECT_TRUE(MapperSettings.MapDirectory.Str().ends_with("\\ABCD"));
+  });
+  machine.PushKey(key::kEnter);  // \.. leads back, however long its path
+  NextShowing();
+  Check([this] { EXPECT_EQ(MapperSettings.MapDirectory.Length(), 61u); });
   ThenEsc();
   WatchWaits();
   Browse();
   EXPECT_TRUE(ShownWhileWaiting("Path is too long", 33, 13, 0x9E));
+  EXPECT_EQ(machine.speaker.tones.size(), 2u) << "one error sound for each refusal";
 }
 
 // Real maps from the public: a version-7 map is previewed and its statistics
