@@ -111,9 +111,21 @@ std::string MapDescription(Platform& platform, std::string_view mapName) {
   return ReadKeyValue(platform, file, KeyOf(mapName));
 }
 
-bool DescriptionsChangeable(Platform& platform) {
+DescriptionsAccess CheckDescriptionsAccess(Platform& platform) {
   const std::string file = UsableDescriptionFile(platform);
-  return !FileExists(platform, file) || FileReadable(platform, file);
+  if (!FileExists(platform, file)) return DescriptionsAccess::Changeable;
+  if (!FileReadable(platform, file)) return DescriptionsAccess::Unreadable;
+  if (FileOpenable(platform, file)) return DescriptionsAccess::Changeable;
+  // A read-only mark is dropped at the first change, which only the file's
+  // owner may do: dropping it and setting it again tells, and keeps the mark.
+  std::uint8_t attributes = 0;
+  if (platform.files.GetAttributes(file, attributes) == kDosOk &&
+      (attributes & attr::kReadOnly) != 0 &&
+      platform.files.SetAttributes(file, attributes & ~attr::kReadOnly) == kDosOk) {
+    CheckDos(platform, platform.files.SetAttributes(file, attributes));
+    return DescriptionsAccess::Changeable;
+  }
+  return DescriptionsAccess::ReadOnly;
 }
 
 void SetMapDescription(Platform& platform, std::string_view mapName, std::string_view description) {

@@ -19,9 +19,11 @@ std::string DescriptionFileName();
 // which a cut-off rewrite leaves.
 std::string MapDescription(Platform& platform, std::string_view mapName);
 
-// False when the descriptions file exists but the user may not read it: a
-// change would then end the Mapper.
-bool DescriptionsChangeable(Platform& platform);
+// Whether a description can be stored. An existing descriptions file that
+// the user may not read, or may read but not change (a read-only attribute,
+// host permissions), would end the Mapper at the rewrite.
+enum class DescriptionsAccess { Changeable, Unreadable, ReadOnly };
+DescriptionsAccess CheckDescriptionsAccess(Platform& platform);
 
 // An empty description removes every line holding the map's key; any other
 // replaces them with one new line "[NAME] description" at the end.

@@ -53,8 +53,10 @@ constexpr std::string_view kMapIsCorrupt = "Map is corrupt !";
 constexpr std::string_view kIpxNotLoaded = "IPX not loaded !";
 // ALT-S or Space on a map that the user may not read (host permissions).
 constexpr std::string_view kMapUnreadable = "Map unreadable !";
-// Ins while the user may not read the descriptions file (host permissions).
+// Ins while the user may not read the descriptions file, or may not change
+// it (host permissions or its read-only attribute).
 constexpr std::string_view kDescriptionsUnreadable = "DSC unreadable !";
+constexpr std::string_view kDescriptionsReadOnly = "DSC is read-only";
 // Del of a map that the file system keeps (read-only, or a directory the
 // user may not change): the file stays, the player is told.
 constexpr std::string_view kDeleteRefused = "Delete refused !";
@@ -275,8 +277,10 @@ Outcome End(Platform&, std::uint8_t) {
 }
 
 Outcome Describe(Platform& platform, std::uint8_t) {
-  if (!DescriptionsChangeable(platform)) {
-    ShowErrorBox(platform, kDescriptionsUnreadable);
+  if (const DescriptionsAccess access = CheckDescriptionsAccess(platform);
+      access != DescriptionsAccess::Changeable) {
+    ShowErrorBox(platform, access == DescriptionsAccess::Unreadable ? kDescriptionsUnreadable
+                                                                    : kDescriptionsReadOnly);
     return Outcome::EndShowingKeepCursor;
   }
   const int top = BoxTop();

@@ -102,6 +102,15 @@ TEST_F(MapDescriptions, AReadOnlyFileLosesItsMarkOnTheFirstChange) {
   EXPECT_TRUE(OwnerWritable(machine.HostPath("MAPPER/daverave.dsc")));
 }
 
+TEST_F(MapDescriptions, AReadOnlyMarkOfItsOwnLeavesTheFileChangeable) {
+  StoreDescriptions("[ARENA] old\r\n");
+  MakeReadOnly(machine.HostPath("MAPPER/daverave.dsc"));
+  DescriptionsAccess access = DescriptionsAccess::ReadOnly;
+  Run([&](Platform& p) { access = CheckDescriptionsAccess(p); });
+  EXPECT_EQ(access, DescriptionsAccess::Changeable);
+  EXPECT_FALSE(OwnerWritable(machine.HostPath("MAPPER/daverave.dsc")));
+}
+
 TEST_F(MapDescriptions, SizeInKilobytes) {
   const struct {
     std::size_t bytes;

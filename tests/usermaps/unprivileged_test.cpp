@@ -118,33 +118,58 @@ TEST(UnprivilegedUser, ADirectoryTheUserMayNotEnterShowsEmpty) {
   });
 }
 
-// A descriptions file that the user may not read shows no description, and
-// Ins is refused with the error box instead of ending the Mapper.
-TEST(UnprivilegedUser, AnUnreadableDescriptionsFileRefusesIns) {
+// A descriptions file that the user may not read shows no description; one
+// the user may not read or may not change refuses Ins with the error box
+// instead of ending the Mapper at the rewrite, and stays as it was.
+struct LockedDescriptions {
+  const char* name;
+  fs::perms permissions;
+  const char* box;
+  const char* informationLine;
+};
+
+class DescriptionsAsNobody : public ::testing::TestWithParam<LockedDescriptions> {};
+
+TEST_P(DescriptionsAsNobody, RefuseInsAndStayAsTheyWere) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  const LockedDescriptions& locked = GetParam();
   TemporaryDirectory folder;
   WriteHostFile(folder.Path() / "OPEN.MAP", EmptyMap());
-  WriteHostFile(folder.Path() / "daverave.dsc", "[OPEN] hidden from the user\r\n");
+  WriteHostFile(folder.Path() / "daverave.dsc", "[OPEN] kept from the user\r\n");
   fs::permissions(folder.Path(), fs::perms::all);
-  fs::permissions(folder.Path() / "daverave.dsc", fs::perms::none);
+  fs::permissions(folder.Path() / "daverave.dsc", locked.permissions);
   AsNobody([&] {
     VirtualPlatform machine({{'C', folder.Path()}});
     int failures = 0;
     std::vector<std::string> boxes;
     machine.clock.AddListener([&](std::uint64_t) { boxes.push_back(machine.Row(13)); });
     machine.PushPause(1);
-    machine.PushCheck([&] { failures += machine.Row(1).find("OPEN [1 Kb]") == std::string::npos; });
+    machine.PushCheck(
+        [&] { failures += machine.Row(1).find(locked.informationLine) == std::string::npos; });
     machine.PushExtended(scan::kInsert);
     machine.PushPause(1);
     machine.PushKey(key::kEsc);
     failures += BrowseAsNobody(machine).has_value();
-    failures += !Shown(boxes, "DSC unreadable !");
+    failures += !Shown(boxes, locked.box);
     failures += machine.keyboard.Remaining() != 0;
     if (failures != 0) std::fprintf(stderr, "%s\n", machine.Dump().c_str());
     return failures;
   });
-  EXPECT_EQ(ReadHostFile(folder.Path() / "daverave.dsc"), "[OPEN] hidden from the user\r\n");
+  EXPECT_EQ(ReadHostFile(folder.Path() / "daverave.dsc"), "[OPEN] kept from the user\r\n");
 }
+
+// Both locked files are root's: nobody may not drop the read-only mark
+// of the first nor write the second.
+INSTANTIATE_TEST_SUITE_P(
+    Locked, DescriptionsAsNobody,
+    ::testing::Values(
+        LockedDescriptions{"Unreadable", fs::perms::none, "DSC unreadable !", "OPEN [1 Kb]"},
+        LockedDescriptions{"ReadOnlyMark", fs::perms::owner_read | fs::perms::others_read,
+                           "DSC is read-only", "kept from the user [1 Kb]"},
+        LockedDescriptions{"OthersMayOnlyRead",
+                           fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read,
+                           "DSC is read-only", "kept from the user [1 Kb]"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gk::testing
