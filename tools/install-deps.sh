@@ -8,7 +8,7 @@ packages=(
   libtermkey-dev libsdl2-dev zlib1g-dev libpng-dev libvterm-dev
   console-setup-linux console-data
   dosbox nasm tmux libsixel-bin libsixel-dev
-  xvfb x11-apps xterm kitty libgl1-mesa-dri fonts-dejavu-core
+  xvfb x11-apps xdotool xterm kitty libgl1-mesa-dri fonts-dejavu-core
   util-linux passwd procps
 )
 

@@ -242,10 +242,24 @@ bool XTerminal::StartTerminal(const Options& options) {
 
 std::optional<RgbImage> XTerminal::Screenshot() const {
   if (display_.empty()) return std::nullopt;
-  const testing::CommandResult dump =
-      testing::RunCommand({"xwd", "-display", display_, "-name", title_, "-silent"}, 10s);
+  const testing::CommandResult dump = testing::RunCommand(
+      {"xwd", "-display", display_, "-name", title_, "-silent", "-nobdrs"}, 10s);
   if (dump.exitCode != 0) return std::nullopt;
   return DecodeXwd(dump.output);
+}
+
+bool XTerminal::TypeKeys(const std::vector<std::string>& keys) const {
+  const std::string typist = FindProgram("xdotool");
+  if (typist.empty() || display_.empty()) return false;
+  // Without a window manager the focus follows the pointer.
+  std::vector<std::string> argv{typist, "mousemove", "1", "1", "key", "--delay", "20"};
+  argv.insert(argv.end(), keys.begin(), keys.end());
+  const pid_t typing = Spawn(argv, {"DISPLAY=" + display_}, {});
+  if (typing < 0) return false;
+  int status = 0;
+  while (waitpid(typing, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::optional<RgbImage> XTerminal::WaitFor(const std::function<bool(const RgbImage&)>& condition,

@@ -76,6 +76,12 @@ class XTerminal {
   std::optional<RgbImage> WaitFor(const std::function<bool(const RgbImage&)>& condition,
                                   std::chrono::milliseconds limit = 10s) const;
 
+  // Types keys into the window through the X server's test extension
+  // (xdotool), with the pointer over the window so that it has the focus.
+  // Key names are X key names: "u", "Down", "Tab", "Escape". False when
+  // xdotool is missing or failed.
+  bool TypeKeys(const std::vector<std::string>& keys) const;
+
   // The colour that covers most of a cell (1-based): its background where
   // the glyph is thin.
   Rgb CellColour(const RgbImage& image, int column, int row) const;
