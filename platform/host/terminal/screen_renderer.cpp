@@ -164,6 +164,15 @@ std::string ScreenRenderer::RestoreTerminal() {
   return out;
 }
 
+std::string ScreenRenderer::TooSmallNotice() {
+  std::string out;
+  if (state_->mouseReporting) out.append(kMouseReportingOff);
+  state_->mouseReporting = false;
+  out += RenderTooSmallNotice(state_->terminal);
+  Invalidate();
+  return out;
+}
+
 ColourEncoding ScreenRenderer::State::Encoding() const {
   if (terminal.paletteChanges) return ColourEncoding::Palette;
   return terminal.colours == TerminalColours::TrueColour ? ColourEncoding::TrueColour

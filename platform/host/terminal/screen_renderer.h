@@ -135,6 +135,11 @@ class ScreenRenderer {
   // shows.
   std::string RestoreTerminal();
 
+  // The notice that the terminal is too small (RenderTooSmallNotice), with
+  // mouse reporting off when it was on: nothing on the notice scrolls. The
+  // next Render repaints everything.
+  std::string TooSmallNotice();
+
   // The display's rows 1 to lastRow as plain lines for the normal screen
   // (after leaving the alternate screen): each row's glyphs in their colours
   // (direct colours, never the palette), trailing blanks dropped, each line

@@ -217,8 +217,7 @@ void TerminalSession::Flush() {
   AskForModeRows();
   if (!TerminalFitsScreen(renderer_.Terminal())) {
     if (!noticeShown_) {
-      Write(RenderTooSmallNotice(renderer_.Terminal()) + WayOutHint(renderer_.Terminal()));
-      renderer_.Invalidate();
+      Write(renderer_.TooSmallNotice() + WayOutHint(renderer_.Terminal()));
       noticeShown_ = true;
     }
     return;

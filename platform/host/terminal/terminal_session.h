@@ -42,8 +42,6 @@ class TerminalSession : public TerminalControl {
   // taken out. Keys typed while the session waited for an answer come first.
   std::string TypedInput(std::string_view received);
 
-  const TerminalProperties& Properties() const { return renderer_.Terminal(); }
-
   // The mouse wheel scrolls the window of a 50-row mode in a shorter
   // terminal; the next key brings the window back to the cursor.
   void ScrollViewport(int rows) { renderer_.ScrollViewport(rows); }

@@ -127,6 +127,17 @@ TEST_F(ShortTerminal, MouseReportingEndsWithTheHandover) {
   EXPECT_THAT(renderer_.RestoreTerminal(), ::testing::HasSubstr("\x1b[?1000l"));
 }
 
+// Shrunk below 25 rows, the terminal gets the notice: the mouse is no longer
+// reported, and a terminal grown again gets the window and its reports back.
+TEST_F(ShortTerminal, MouseReportingEndsWithTheTooSmallNotice) {
+  EXPECT_THAT(Show(), ::testing::HasSubstr("\x1b[?1000h"));
+  renderer_.SetTerminal({.columns = 80, .rows = 24});
+  EXPECT_THAT(renderer_.TooSmallNotice(), ::testing::HasSubstr("\x1b[?1000l"));
+  EXPECT_THAT(renderer_.TooSmallNotice(), ::testing::Not(::testing::HasSubstr("?1000")));
+  renderer_.SetTerminal({.columns = 80, .rows = 30});
+  EXPECT_THAT(renderer_.Render(display_), ::testing::HasSubstr("\x1b[?1000h"));
+}
+
 class TallTerminal : public RenderFixture {
  public:
   TallTerminal() : RenderFixture({.columns = 90, .rows = 50}) {}
