@@ -104,9 +104,11 @@ void DrawMainTitle(Platform& platform) {
   SetCellAttributes(platform, 27, 1, 15, kTitleHighlight);
 }
 
+// A usermap's name is a host name and may hold console controls.
 void DrawCentredChoice(Platform& platform, std::string_view text, int row) {
-  WritePadded(platform, text, kChoiceCentre - static_cast<int>(text.size()) / 2, row,
-              IsNone(text) ? kNone : kValue);
+  const int column = kChoiceCentre - static_cast<int>(text.size()) / 2;
+  WritePadded(platform, WithControlsBlanked(text), column, row, IsNone(text) ? kNone : kValue);
+  PutControlGlyphs(platform, text, column, row);
 }
 
 void DrawMainScreen(Platform& platform) {

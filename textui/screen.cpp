@@ -126,6 +126,31 @@ void WritePadded(Platform& platform, std::string_view text, int column, int row,
   SetCellAttributes(platform, column - 1, row, Length(text) + 2, attribute);
 }
 
+namespace {
+bool IsConsoleControl(char c) {
+  return c == '\a' || c == '\b' || c == '\n' || c == '\r';
+}
+}  // namespace
+
+std::string WithControlsBlanked(std::string_view text) {
+  std::string blanked(text);
+  for (char& c : blanked) {
+    if (IsConsoleControl(c)) c = ' ';
+  }
+  return blanked;
+}
+
+void PutControlGlyphs(Platform& platform, std::string_view text, int column, int row) {
+  TextMemory& screen = platform.display.text;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int at = column + static_cast<int>(i);
+    if (IsConsoleControl(text[i]) && at >= 1 && at <= kScreenColumns && row >= 1 &&
+        row <= screen.rows) {
+      screen.Character(at, row) = static_cast<std::uint8_t>(text[i]);
+    }
+  }
+}
+
 void WriteTitleBar(Platform& platform, int row, std::uint8_t attribute, std::string_view text) {
   text = Cut(text, kBarBlanks);
   ShowCursor(platform, false);

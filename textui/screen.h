@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -65,6 +66,12 @@ void WriteAt(Platform& platform, std::string_view text, int column, int row,
 // As WriteAt, painting one cell more on either side.
 void WritePadded(Platform& platform, std::string_view text, int column, int row,
                  std::uint8_t attribute);
+// The console moves its cursor on BEL, BS, LF and CR. A name or description
+// holding them (a host file name can) is written with blanks in their
+// place, and their glyphs are then put straight into those cells, so the
+// text stays within its own cells.
+std::string WithControlsBlanked(std::string_view text);
+void PutControlGlyphs(Platform& platform, std::string_view text, int column, int row);
 // Blanks the row (never its 80th cell), centres the text, paints all 80
 // cells and hides the cursor.
 void WriteTitleBar(Platform& platform, int row, std::uint8_t attribute, std::string_view text);

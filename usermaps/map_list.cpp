@@ -16,10 +16,6 @@ namespace {
 constexpr std::uint8_t kWhite = 15;
 constexpr std::uint8_t kHeader = 0x1E;
 
-bool IsConsoleControl(char c) {
-  return c == '\a' || c == '\b' || c == '\n' || c == '\r';
-}
-
 // Character by character by the 8-bit codes; a prefix is the smaller.
 bool Greater(std::string_view a, std::string_view b) {
   const std::size_t common = std::min(a.size(), b.size());
@@ -116,24 +112,6 @@ void DrawList(Platform& platform) {
 }
 
 }  // namespace
-
-std::string WithControlsBlanked(std::string_view text) {
-  std::string blanked(text);
-  for (char& c : blanked) {
-    if (IsConsoleControl(c)) c = ' ';
-  }
-  return blanked;
-}
-
-void PutControlGlyphs(Platform& platform, std::string_view text, int column, int row) {
-  TextMemory& screen = platform.display.text;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int at = column + static_cast<int>(i);
-    if (IsConsoleControl(text[i]) && at <= kScreenColumns && row >= 1 && row <= screen.rows) {
-      screen.Character(at, row) = static_cast<std::uint8_t>(text[i]);
-    }
-  }
-}
 
 void ScanMapDirectory(Platform& platform) {
   ReadDirectories(platform);

@@ -59,11 +59,4 @@ inline ListCell CellOf(int position, int rowsPerColumn) {
   return {(position / rowsPerColumn) * 10 + 1, (position % rowsPerColumn) + 2};
 }
 
-// The console moves its cursor on BEL, BS, LF and CR. A name or description
-// holding them (a host file name can) is written with blanks in their
-// place, and their glyphs are then put straight into those cells, so the
-// text stays within its own cells.
-std::string WithControlsBlanked(std::string_view text);
-void PutControlGlyphs(Platform& platform, std::string_view text, int column, int row);
-
 }  // namespace gk

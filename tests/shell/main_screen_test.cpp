@@ -124,6 +124,73 @@ TEST_F(MainScreen, CentresTheWarpTitleAndTheUsermapOnColumn52) {
   }
 }
 
+// A host file name can hold BEL, BS, CR and LF: the main screen shows each
+// as its glyph in its own cell, and the rest of the screen stays as it is.
+TEST_F(MainScreen, UsermapNameWithConsoleControlsStaysInItsCells) {
+  const std::string name = "B\aC\rL\nS\b";
+  WriteFile("MAPS/" + name + ".MAP", "x");
+  MapperSettings.UsermapPath = "C:\\MAPS\\" + name + ".MAP";
+  MapperSettings.UsermapName = name;
+  MapperSettings.Episode = "9";
+  Draw();
+  ASSERT_EQ(MapperSettings.UsermapName, name);
+  EXPECT_SCREEN(machine.display, R"(
+ 1|                      *** GORVASH KELBRUN Mapper v1.0 ***
+ 2|
+ 3|
+ 4|            ┌─────────────────────────┬─────────────────────────┐
+ 5|            │     Name:  Ann          │      Warp to Map:       │
+ 6|            │                         │          none           │
+ 7|            │  Players:  2            │                         │
+ 8|            │                         │        Usermap:         │
+ 9|            │   Socket:  0x8849       │        B•C♪L◙S◘         │
+10|            │                         │                         │
+11|            │   Type:  Gorvash Match  │       Skill:  2         │
+12|            ├─────────────────────────┼─────────────────────────┤
+13|            │   Change Options        │     ( ) No Monsters     │
+14|            │                         │                         │
+15|            │   Change Resolution     │     ( ) Record Demo     │
+16|            │                         │                         │
+17|            │   Macro Edit            │    External:  none      │
+18|            └─────────────────────────┴─────────────────────────┘
+19|
+20|
+21|     ╔═══════════════╗         ╔══════════════╗         ╔══════════════╗
+22|     ║ F2 SinglePlay ║         ║ F3 FakeMulti ║         ║ F4 NetLaunch ║
+23|     ╚═══════════════╝         ╚══════════════╝         ╚══════════════╝
+24|
+25|                   Quenwick Mapworks: tools for Kelbrun maps         <F1> Help
+)",
+                R"(
+ 1|ttttttttttttttttttttttttttTTTTTTTTTTTTTTTttttttttttttttttttttttttttttttttttttttt
+ 2|
+ 3|
+ 4|            ppppppppppppppppppppppppppppppppppppppppppppppppppppp
+ 5|            ppppplhlllllvvvvvppppppppppppppplhllllllllllllppppppp
+ 6|            ppppppppppppppppppppppppppppppppppppnnnnnnppppppppppp
+ 7|            pplhllllllllvvvpppppppppppppppppppppppppppppppppppppp
+ 8|            pppppppppppppppppppppppppppppppppplhllllllllppppppppp
+ 9|            ppplhlllllllvvvvvvvvppppppppppppppvvvvvvvvvvppppppppp
+10|            ppppppppppppppppppppppppppppppppppppppppppppppppppppp
+11|            ppplhlllllvvvvvvvvvvvvvvvppppppppllhlllllvvvppppppppp
+12|            ppppppppppppppppppppppppppppppppppppppppppppppppppppp
+13|            ppplhllllllllllllllppppppppppppllllllllhllllllllppppp
+14|            ppppppppppppppppppppppppppppppppppppppppppppppppppppp
+15|            pppllllllllhllllllllllpppppppppllllllllllllhllllppppp
+16|            ppppppppppppppppppppppppppppppppppppppppppppppppppppp
+17|            ppplllllhllllllppppppppppppppplhlllllllllnnnnnnpppppp
+18|            ppppppppppppppppppppppppppppppppppppppppppppppppppppp
+19|
+20|
+21|     ppppppppppppppppp         pppppppppppppppp         pppppppppppppppp
+22|     pbbbbbbbbbbbbbbbp         pbbbbbbbbbbbbbbp         pbbbbbbbbbbbbbbp
+23|     ppppppppppppppppp         pppppppppppppppp         pppppppppppppppp
+24|
+25|tttttttttttttttttttTTTTTTTTttttttttttttttttttttttttttttttttttttttttttttttttttttt
+)",
+                testing::kMainScreenLegend);
+}
+
 TEST_F(MainScreen, StockLevelTitlesFitTheirField) {
   std::size_t longest = 0;
   for (const char* episode : {"1", "2", "3"}) {
