@@ -44,12 +44,41 @@ std::string ReadKeyValue(Platform& platform, std::string_view fileName, std::str
 void ReplaceKeyLine(Platform& platform, std::string_view fileName, std::string_view key,
                     std::string_view newLine) {
   const Text<79> name(fileName);
-  const std::string temporary = TemporaryFileName(name);
   std::uint8_t attributes = 0;
   if (platform.files.GetAttributes(name, attributes) == kDosOk &&
       (attributes & attr::kReadOnly) != 0) {
     platform.files.SetAttributes(name, attr::kArchive);
   }
+  // The new line takes the line end of the line it replaces, so that a file
+  // with LF line ends stays one; a last line without one takes the line end
+  // of the line before it, or CR LF.
+  RewriteThroughTemporary(platform, name, [&](DosLineReader& reader, DosFileWriter& writer) {
+    std::string_view lineEnd = "\r\n";
+    bool replaced = false;
+    do {
+      const std::string line = reader.ReadHead();
+      if (!replaced && LineContains(line, key)) {
+        const std::string_view ownEnd = reader.SkipRest();
+        writer.Write(newLine);
+        writer.Write(ownEnd.empty() ? lineEnd : ownEnd);
+        replaced = true;
+      } else {
+        writer.Write(line);
+        const std::string_view ownEnd = reader.CopyRest(writer);
+        if (!ownEnd.empty()) {
+          lineEnd = ownEnd;
+        } else if (line.empty()) {
+          writer.Write("\r\n");  // an empty file turns into one empty line
+        }
+      }
+    } while (!reader.AtEnd());
+  });
+}
+
+void RewriteThroughTemporary(Platform& platform, std::string_view fileName,
+                             const std::function<void(DosLineReader&, DosFileWriter&)>& pass) {
+  const Text<79> name(fileName);
+  const std::string temporary = TemporaryFileName(name);
   DosHandle input = 0;
   DosHandle output = 0;
   CheckDos(platform, platform.files.Open(name, OpenAccess::Read, input));
@@ -57,28 +86,7 @@ void ReplaceKeyLine(Platform& platform, std::string_view fileName, std::string_v
   HoldUnfinishedFile(temporary, output);
   DosLineReader reader(platform, input);
   DosFileWriter writer(platform, output);
-  // The new line takes the line end of the line it replaces, so that a file
-  // with LF line ends stays one; a last line without one takes the line end
-  // of the line before it, or CR LF.
-  std::string_view lineEnd = "\r\n";
-  bool replaced = false;
-  do {
-    const std::string line = reader.ReadHead();
-    if (!replaced && LineContains(line, key)) {
-      const std::string_view ownEnd = reader.SkipRest();
-      writer.Write(newLine);
-      writer.Write(ownEnd.empty() ? lineEnd : ownEnd);
-      replaced = true;
-    } else {
-      writer.Write(line);
-      const std::string_view ownEnd = reader.CopyRest(writer);
-      if (!ownEnd.empty()) {
-        lineEnd = ownEnd;
-      } else if (line.empty()) {
-        writer.Write("\r\n");  // an empty file turns into one empty line
-      }
-    }
-  } while (!reader.AtEnd());
+  pass(reader, writer);
   reader.CopyRemainder(writer);
   writer.Flush();
   CheckDos(platform, platform.files.Close(input));

@@ -1,12 +1,16 @@
 // Single key = value lines of other programs' text files.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/platform.h"
 
 namespace gk {
+
+class DosLineReader;
+class DosFileWriter;
 
 // Single lines of key = value text files that belong to other programs
 // (GORVASH.CFG, COMMIT.DAT) and of the descriptions file. A line contains a
@@ -29,6 +33,15 @@ std::string ReadKeyValue(Platform& platform, std::string_view fileName, std::str
 // comes while the file is still whole removes the temporary file.
 void ReplaceKeyLine(Platform& platform, std::string_view fileName, std::string_view key,
                     std::string_view newLine);
+
+// Rewrites an existing file through its temporary file NAME.666: `pass`
+// reads the file's lines and writes what the new file holds, and what it
+// leaves of the file (behind a byte 1Ah) passes through. The temporary file
+// is flushed to the disk and then replaces the file (delete, then rename).
+// Every failure is fatal; one that comes while the file is still whole
+// removes the temporary file.
+void RewriteThroughTemporary(Platform& platform, std::string_view fileName,
+                             const std::function<void(DosLineReader&, DosFileWriter&)>& pass);
 
 // The temporary file of a rewrite: the same directory and name, ".666".
 std::string TemporaryFileName(std::string_view fileName);

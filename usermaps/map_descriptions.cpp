@@ -169,34 +169,20 @@ void AppendLine(Platform& platform, std::string_view path, std::string_view line
 
 void RemoveLinesWith(Platform& platform, std::string_view path, std::string_view text) {
   const Text<79> name(path);
-  const std::string temporary = TemporaryFileName(name);
   DropReadOnlyMark(platform, name);
-  DosHandle input = 0;
-  DosHandle output = 0;
-  CheckDos(platform, platform.files.Open(name, OpenAccess::Read, input));
-  CheckDos(platform, platform.files.Create(temporary, 0, output));
-  HoldUnfinishedFile(temporary, output);
-  DosLineReader reader(platform, input);
-  DosFileWriter writer(platform, output);
-  do {
-    const std::string line = reader.ReadHead();
-    if (!text.empty() && line.find(text) != std::string::npos) {
-      reader.SkipRest();
-    } else {
-      writer.Write(line);
-      if (reader.CopyRest(writer).empty() && line.empty()) {
-        writer.Write("\r\n");  // an empty file turns into one empty line
+  RewriteThroughTemporary(platform, name, [&](DosLineReader& reader, DosFileWriter& writer) {
+    do {
+      const std::string line = reader.ReadHead();
+      if (!text.empty() && line.find(text) != std::string::npos) {
+        reader.SkipRest();
+      } else {
+        writer.Write(line);
+        if (reader.CopyRest(writer).empty() && line.empty()) {
+          writer.Write("\r\n");  // an empty file turns into one empty line
+        }
       }
-    }
-  } while (!reader.AtEnd());
-  reader.CopyRemainder(writer);
-  writer.Flush();
-  CheckDos(platform, platform.files.Close(input));
-  CommitUnfinishedFile(platform);
-  CheckDos(platform, platform.files.Delete(name));
-  // From here the temporary file holds the only whole content.
-  ReleaseUnfinishedFile();
-  CheckDos(platform, platform.files.Rename(temporary, name));
+    } while (!reader.AtEnd());
+  });
 }
 
 std::uint16_t MapSizeKb(Platform& platform, std::string_view path) {
