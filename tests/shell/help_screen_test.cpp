@@ -10,6 +10,7 @@
 #include "platform/virtual/virtual_platform.h"
 #include "shell/help_screen.h"
 #include "shell/status_line.h"
+#include "tests/support/golden_screen.h"
 #include "textui/keys.h"
 
 namespace gk {
@@ -49,62 +50,123 @@ class HelpScreen : public ::testing::Test {
   VirtualPlatform vp;
 };
 
-// Whole rows of the help, as the player reads them: every line on the row,
-// and the columns painted for it.
-struct ExpectedLine {
-  int column;
-  const char* text;
-  int firstPainted;
-  int lastPainted;
-  std::uint8_t attribute;
-};
-struct ExpectedRow {
-  int row;
-  std::vector<ExpectedLine> lines;
-};
+constexpr testing::AttributeLegend kHelpLegend{
+    {' ', kText}, {'w', kWhite}, {'r', kRed}, {'t', 0x6E}, {'T', 0x6F}};
 
 TEST_F(HelpScreen, ShowsTheKeyTableInFiftyRows) {
-  const std::vector<ExpectedRow> rows = {
-      {4, {{2, " Main Menu:", 3, 12, kWhite}, {47, "Usermap Screen:", 47, 61, kWhite}}},
-      {6,
-       {{1, "    N  -> Name of Player", 4, 6, kRed}, {50, "ENTER  -> Select Map", 50, 54, kRed}}},
-      {12, {{1, "    O  -> Edit Textmacros", 4, 6, kRed}, {52, "TAB  -> View Map", 52, 54, kRed}}},
-      {19, {{46, "    BKSPC  -> Jump to Map-Dir", 46, 54, kRed}}},
-      {22,
-       {{1, "   F3  -> Launch a FakeMulti Game", 4, 5, kRed},
-        {47, "Map Preview:", 47, 60, kWhite}}},
-      {26,
-       {{1, "ALT-I  -> Show info about Usermap", 1, 5, kRed},
-        {47, "  Y,NUM-  -> Zoom out", 49, 55, kRed}}},
-      {28, {{47, " ESC,TAB  -> Exit Preview", 48, 55, kRed}}},
-      {29, {{1, "  ESC  -> Quit Mapper", 3, 5, kRed}}},
-      {30, {}},
-  };
   vp.PushCheck([&] {
     ASSERT_EQ(vp.display.mode, VideoMode::Text80x50);
     ASSERT_EQ(vp.display.text.rows, 50);
-    EXPECT_EQ(vp.Text(27, 1, 27), "GORVASH KELBRUN Mapper Help");
-    EXPECT_EQ(vp.Text(20, 32, 41), kCreditLine);
-    for (int column = 1; column <= 80; ++column) {
-      EXPECT_EQ(vp.Attribute(column, 1), column >= 27 && column <= 41 ? 0x6F : 0x6E) << column;
-      EXPECT_EQ(vp.Attribute(column, 32), column >= 20 && column <= 27 ? 0x6F : 0x6E) << column;
+    // The banner below the credit line moves: its own tests check it.
+    Display table = vp.display;
+    for (int row = 33; row <= 50; ++row) {
+      for (int column = 1; column <= 80; ++column) table.text.Character(column, row) = ' ';
     }
-    for (const ExpectedRow& expected : rows) {
-      std::string text(80, ' ');
-      std::vector<std::uint8_t> attributes(80, kText);
-      for (const ExpectedLine& line : expected.lines) {
-        text.replace(static_cast<std::size_t>(line.column - 1), std::string(line.text).size(),
-                     line.text);
-        for (int c = line.firstPainted; c <= line.lastPainted; ++c) {
-          attributes[static_cast<std::size_t>(c - 1)] = line.attribute;
-        }
-      }
-      EXPECT_EQ(vp.Row(expected.row), text) << "row " << expected.row;
-      for (int column = 1; column <= 80; ++column) {
-        EXPECT_EQ(vp.Attribute(column, expected.row), attributes[column - 1u])
-            << "row " << expected.row << " column " << column;
-      }
-    }
+    EXPECT_SCREEN(table, R"(
+ 1|                          GORVASH KELBRUN Mapper Help
+ 2|
+ 3|
+ 4|  Main Menu:                                  Usermap Screen:
+ 5|
+ 6|    N  -> Name of Player                         ENTER  -> Select Map
+ 7|    P  -> Playernumber                            HOME  -> Mark first entry
+ 8|    S  -> Socketnumber                             END  -> Mark last entry
+ 9|    T  -> Type of Multiplayer Game                 ESC  -> Back to Menu
+10|    C  -> Change Options                           INS  -> Enter Comment
+11|    R  -> Change Resolution                        DEL  -> Erase Map
+12|    O  -> Edit Textmacros                          TAB  -> View Map
+13|    W  -> Warp to an Original Map                ALT-I  -> Show Map-Info
+14|    U  -> Usermap selection                      ALT-S  -> Send Map
+15|    K  -> Skill Level                            ALT-R  -> Receive Map
+16|    M  -> No Monsters                            ALT-A  -> Send all Maps
+17|    D  -> Record a Demo                          ALT-M  -> Send multiple Maps
+18|    E  -> Launch External Program                  A-Z  -> QuickFind Map
+19|                                                 BKSPC  -> Jump to Map-Dir
+20|   F1  -> This Help
+21|   F2  -> Launch a SinglePlayer Game
+22|   F3  -> Launch a FakeMulti Game             Map Preview:
+23|   F4  -> Launch a Network Game
+24|                                                ARROWS  -> Move Map
+25|  TAB  -> View selected Usermap                 A,NUM+  -> Zoom in
+26|ALT-I  -> Show info about Usermap               Y,NUM-  -> Zoom out
+27|ALT-S  -> Send selected Usermap                 C,NUM5  -> Reset Map
+28|                                               ESC,TAB  -> Exit Preview
+29|  ESC  -> Quit Mapper
+30|
+31|
+32|                   Quenwick Mapworks: tools for Kelbrun maps
+33|
+34|
+35|
+36|
+37|
+38|
+39|
+40|
+41|
+42|
+43|
+44|
+45|
+46|
+47|
+48|
+49|
+50|
+)",
+                  R"(
+ 1|ttttttttttttttttttttttttttTTTTTTTTTTTTTTTttttttttttttttttttttttttttttttttttttttt
+ 2|
+ 3|
+ 4|  wwwwwwwwww                                  wwwwwwwwwwwwwww
+ 5|
+ 6|   rrr                                           rrrrr
+ 7|   rrr                                            rrrr
+ 8|   rrr                                             rrr
+ 9|   rrr                                             rrr
+10|   rrr                                             rrr
+11|   rrr                                             rrr
+12|   rrr                                             rrr
+13|   rrr                                           rrrrr
+14|   rrr                                           rrrrr
+15|   rrr                                           rrrrr
+16|   rrr                                           rrrrr
+17|   rrr                                           rrrrr
+18|   rrr                                             rrr
+19|                                             rrrrrrrrr
+20|   rr
+21|   rr
+22|   rr                                         wwwwwwwwwwwwww
+23|   rr
+24|                                                rrrrrr
+25|  rrr                                           rrrrrr
+26|rrrrr                                           rrrrrrr
+27|rrrrr                                           rrrrrrrr
+28|                                               rrrrrrrr
+29|  rrr
+30|
+31|
+32|tttttttttttttttttttTTTTTTTTttttttttttttttttttttttttttttttttttttttttttttttttttttt
+33|
+34|
+35|
+36|
+37|
+38|
+39|
+40|
+41|
+42|
+43|
+44|
+45|
+46|
+47|
+48|
+49|
+50|
+)",
+                  kHelpLegend);
     for (int r = 0; r < 8; ++r) {
       const GlyphOverride& glyph = vp.display.glyphs[128 + r];
       ASSERT_TRUE(glyph.active) << "glyph " << 128 + r;
