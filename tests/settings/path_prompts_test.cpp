@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/virtual/virtual_platform.h"
-#include "settings/credit_line.h"
 #include "settings/current_directory.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
@@ -179,10 +178,65 @@ TEST_F(PathPromptsTest, EmptyGameAnswerEndsTheProgram) {
 TEST_F(PathPromptsTest, EmptyMapAnswerTakesTheGameDirectory) {
   MapperSettings.GameDirectory.Assign("C:\\games\\gk");
   NextPrompt();
-  ExpectPromptScreen("Enter full path of the MAPS", 27);
   machine.PushCheck([this] {
-    EXPECT_NE(StatusLine().find("Leave blank if you want C:\\GAMES\\GK"), std::string::npos);
-    EXPECT_EQ(machine.Text(28, 8, 26), "Example -> c:\\gorvash\\maps");
+    EXPECT_SCREEN(machine.display, R"(
+ 1|                      *** GORVASH KELBRUN Mapper v1.0 ***
+ 2|
+ 3|
+ 4|
+ 5|
+ 6|
+ 7|                          Enter full path of the MAPS
+ 8|                           Example -> c:\gorvash\maps
+ 9|
+10|  ╔═════════════════════════════════════════════════════════════════════════╗
+11|  ║                                                                         ║
+12|  ╚═════════════════════════════════════════════════════════════════════════╝
+13|
+14|
+15|
+16|
+17|
+18|
+19|
+20|
+21|
+22|
+23|
+24|
+25|                      Leave blank if you want C:\GAMES\GK
+)",
+                  R"(
+ 1|ttttttttttttttttttttttttttTTTTTTTTTTTTTTTttttttttttttttttttttttttttttttttttttttt
+ 2|
+ 3|
+ 4|
+ 5|
+ 6|
+ 7|                         ppppppppppppppppppppppppppppp
+ 8|                         fffffffffffffffffffffffffffff
+ 9|
+10|  ppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+11|  ppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+12|  ppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+13|
+14|
+15|
+16|
+17|
+18|
+19|
+20|
+21|
+22|
+23|
+24|
+25|tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+)",
+                  testing::kMainScreenLegend);
+    EXPECT_EQ(machine.display.cursor.column, 5);
+    EXPECT_EQ(machine.display.cursor.row, 11);
+    EXPECT_TRUE(machine.display.cursor.Visible());
   });
   machine.PushKey(kEnter);
   EXPECT_FALSE(machine.Run(PromptMapDirectory).has_value());
@@ -254,15 +308,61 @@ class ExternalProgramPromptTest : public PathPromptsTest {
 TEST_F(ExternalProgramPromptTest, ProgramNameIsTheCapitalisedNameWithoutExtension) {
   NextPrompt();
   machine.PushCheck([this] {
-    EXPECT_EQ(machine.Text(23, 7, 35), "Enter full path of external program");
-    EXPECT_EQ(machine.Text(24, 8, 34), "Example -> c:\\gorvash\\makemap.exe ");
-    EXPECT_EQ(machine.Text(20, 25, 41), kCreditLine);
-    EXPECT_EQ(machine.Attribute(19, 25), 0x6E);
-    EXPECT_EQ(machine.Attribute(20, 25), 0x6F);
-    EXPECT_EQ(machine.Attribute(27, 25), 0x6F);
-    EXPECT_EQ(machine.Attribute(28, 25), 0x6E);
-    EXPECT_EQ(machine.Attribute(22, 7), 0x1F);
-    EXPECT_EQ(machine.Attribute(58, 8), 0x19);
+    EXPECT_SCREEN(machine.display, R"(
+ 1|                      *** GORVASH KELBRUN Mapper v1.0 ***
+ 2|
+ 3|
+ 4|
+ 5|
+ 6|
+ 7|                      Enter full path of external program
+ 8|                       Example -> c:\gorvash\makemap.exe
+ 9|
+10|  ╔═════════════════════════════════════════════════════════════════════════╗
+11|  ║                                                                         ║
+12|  ╚═════════════════════════════════════════════════════════════════════════╝
+13|
+14|
+15|
+16|
+17|
+18|
+19|
+20|
+21|
+22|
+23|
+24|
+25|                   Quenwick Mapworks: tools for Kelbrun maps
+)",
+                  R"(
+ 1|ttttttttttttttttttttttttttTTTTTTTTTTTTTTTttttttttttttttttttttttttttttttttttttttt
+ 2|
+ 3|
+ 4|
+ 5|
+ 6|
+ 7|                     ppppppppppppppppppppppppppppppppppppp
+ 8|                     fffffffffffffffffffffffffffffffffffff
+ 9|
+10|  ppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+11|  ppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+12|  ppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+13|
+14|
+15|
+16|
+17|
+18|
+19|
+20|
+21|
+22|
+23|
+24|
+25|tttttttttttttttttttTTTTTTTTttttttttttttttttttttttttttttttttttttttttttttttttttttt
+)",
+                  testing::kMainScreenLegend);
   });
   machine.PushText("c:\\tools\\edit.com");
   machine.PushKey(kEnter);
