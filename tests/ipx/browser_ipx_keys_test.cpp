@@ -1,14 +1,13 @@
 // The browser's IPX keys against a scripted peer: ALT-S, ALT-A, ALT-M with
 // Space and Esc, ALT-R, and the driver missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <functional>
 #include <optional>
 
 #include "ipx/ipx_channel.h"
 #include "tests/ipx/scripted_peer.h"
+#include "tests/support/unprivileged_user.h"
 #include "tests/usermaps/usermaps_fixture.h"
 
 namespace gk::testing {
@@ -223,45 +222,28 @@ TEST_F(BrowserIpxKeys, AnEmptyDirectoryStillReceivesButSendsNothing) {
   EXPECT_TRUE(std::filesystem::exists(machine.HostPath("MAPS/NEW.MAP")));
 }
 
-// Root reads every file: the checks run as the unprivileged user "nobody"
-// in a child, in C: = a folder of ARENA.MAP, SECRET.MAP (which nobody may
-// not read) and ZONE.MAP. The child's exit code counts failed checks (100:
-// it could not become nobody).
-void AsNobodyWithASecretMap(const std::function<int(VirtualPlatform&)>& checks) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
-  TemporaryDirectory folder;
-  namespace fs = std::filesystem;
-  for (const char* name : {"ARENA.MAP", "SECRET.MAP", "ZONE.MAP"}) {
-    WriteHostFile(folder.Path() / name, EmptyMap());
+// The checks run as nobody in C: = a folder of ARENA.MAP, SECRET.MAP (which
+// nobody may not read) and ZONE.MAP; they return the number that failed.
+class BrowserIpxKeysAsNobody : public UnprivilegedUserTest {
+ protected:
+  void WithASecretMap(const std::function<int(VirtualPlatform&)>& checks) {
+    namespace fs = std::filesystem;
+    for (const char* name : {"ARENA.MAP", "SECRET.MAP", "ZONE.MAP"}) {
+      WriteHostFile(folder.Path() / name, EmptyMap());
+    }
+    fs::permissions(folder.Path(),
+                    fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(folder.Path() / "SECRET.MAP", fs::perms::none);
+    RunAsNobody([&] {
+      VirtualPlatform other({{'C', folder.Path()}});
+      TheIpxChannel = {};
+      MultiSendMode = false;
+      return checks(other);
+    });
   }
-  fs::permissions(folder.Path(),
-                  fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-  fs::permissions(folder.Path() / "SECRET.MAP", fs::perms::none);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
-    VirtualPlatform other({{'C', folder.Path()}});
-    ResetMapperState();
-    TheIpxChannel = {};
-    MultiSendMode = false;
-    MapperDirectory = "C:";
-    MapperSettings.MapDirectory = "C:";
-    MapperSettings.MapRootDirectory = "C:";
-    _exit(checks(other));
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "100: could not become nobody; else failed checks";
-}
 
-std::optional<int> RunBrowser(VirtualPlatform& machine) {
-  return machine.Run([](Platform& p) {
-    EnterMapDirectory(p);
-    BrowseUsermaps(p, nullptr);
-  });
-}
+  TemporaryDirectory folder;
+};
 
 // The names of the name packets the peer received.
 std::vector<std::string> NamesSent(const test::ReceivingPeer& peer) {
@@ -274,14 +256,14 @@ std::vector<std::string> NamesSent(const test::ReceivingPeer& peer) {
   return names;
 }
 
-TEST(BrowserIpxKeysAsNobody, AltASkipsMapsTheUserCannotRead) {
-  AsNobodyWithASecretMap([](VirtualPlatform& other) {
+TEST_F(BrowserIpxKeysAsNobody, AltASkipsMapsTheUserCannotRead) {
+  WithASecretMap([](VirtualPlatform& other) {
     test::ReceivingPeer peer(other);
     other.PushPause(1);
     other.PushExtended(scan::AltLetter('A'));
     other.PushPause(60'000);
     other.PushKey(key::kEsc);
-    const std::optional<int> ended = RunBrowser(other);
+    const std::optional<int> ended = BrowseDriveC(other);
     return ended.has_value() +
            (NamesSent(peer) != std::vector<std::string>{"ARENA.MAP", "ZONE.MAP"}) +
            (peer.received.back().data[30] != 1);
@@ -290,8 +272,8 @@ TEST(BrowserIpxKeysAsNobody, AltASkipsMapsTheUserCannotRead) {
 
 // ALT-S and Space on a map the user may not read: the error box, nothing
 // sent, and the browser goes on.
-TEST(BrowserIpxKeysAsNobody, SendingAMapTheUserCannotReadIsRefused) {
-  AsNobodyWithASecretMap([](VirtualPlatform& other) {
+TEST_F(BrowserIpxKeysAsNobody, SendingAMapTheUserCannotReadIsRefused) {
+  WithASecretMap([](VirtualPlatform& other) {
     test::ReceivingPeer peer(other);
     int boxes = 0;
     other.clock.AddListener([&](std::uint64_t) {
@@ -308,7 +290,7 @@ TEST(BrowserIpxKeysAsNobody, SendingAMapTheUserCannotReadIsRefused) {
     other.PushKey(key::kEsc);  // the end of the empty stream
     other.PushPause(60'000);
     other.PushKey(key::kEsc);
-    const std::optional<int> ended = RunBrowser(other);
+    const std::optional<int> ended = BrowseDriveC(other);
     int failures = ended.has_value() + !NamesSent(peer).empty();
     failures += boxes == 0 || other.speaker.tones.size() != 2;
     failures += ListCursor != 1 || other.keyboard.Remaining() != 0;

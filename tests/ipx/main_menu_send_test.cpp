@@ -1,13 +1,12 @@
 // The main menu's ALT-S: the selected usermap sent to a scripted peer.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "ipx/ipx_channel.h"
 #include "platform/virtual/temporary_directory.h"
 #include "settings/current_directory.h"
 #include "tests/ipx/scripted_peer.h"
 #include "tests/support/mapper_fixture.h"
+#include "tests/support/unprivileged_user.h"
 
 namespace gk::testing {
 namespace {
@@ -99,19 +98,16 @@ TEST_F(MainMenuSend, AUsermapThatCannotBeReadIsRefused) {
   EXPECT_TRUE(machine.ipx.requests.empty()) << "nothing sent";
 }
 
-// Root reads every file: the menu runs as the unprivileged user "nobody" in
-// a child, with a usermap it may not read. The exit code counts failures.
-TEST(MainMenuSendUnprivileged, AUsermapTheUserMayNotReadIsRefused) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+// The menu runs as nobody with a usermap it may not read.
+using MainMenuSendUnprivileged = UnprivilegedUserTest;
+
+TEST_F(MainMenuSendUnprivileged, AUsermapTheUserMayNotReadIsRefused) {
   TemporaryDirectory folder;
   namespace fs = std::filesystem;
   test::WriteHostFile(folder.Path() / "SECRET.MAP", test::Bytes(26, 0));
   fs::permissions(folder.Path(), fs::perms::all);
   fs::permissions(folder.Path() / "SECRET.MAP", fs::perms::none);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+  RunAsNobody([&] {
     VirtualPlatform other({{'C', folder.Path()}});
     ResetMapperState();
     TheIpxChannel = {};
@@ -127,12 +123,8 @@ TEST(MainMenuSendUnprivileged, AUsermapTheUserMayNotReadIsRefused) {
     other.PushPause(3000);
     other.PushKey(key::kEsc);
     const std::optional<int> ended = other.Run(RunMainMenu);
-    _exit((ended != 0) + !refused + !other.ipx.requests.empty());
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return (ended != 0) + !refused + !other.ipx.requests.empty();
+  });
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "launch/external_program.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -11,6 +9,7 @@
 #include "settings/session_state.h"
 #include "tests/support/host_files.h"
 #include "tests/support/sample_settings.h"
+#include "tests/support/unprivileged_user.h"
 
 namespace gk {
 namespace {
@@ -232,28 +231,22 @@ TEST_F(ExternalProgramTest, ReadOnlyMapLeftUnchangedLeavesNoCopy) {
 
 // An installed program belongs to another user: for the Mapper's user it
 // cannot be opened for writing, and it runs all the same. Root may write
-// every file, so the check runs as the unprivileged user "nobody".
-TEST(ExternalProgramUserTest, ProgramOwnedByAnotherUserIsFoundForAnUnprivilegedUser) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+// every file, so the check runs as nobody.
+using ExternalProgramUserTest = testing::UnprivilegedUserTest;
+
+TEST_F(ExternalProgramUserTest, ProgramOwnedByAnotherUserIsFoundForAnUnprivilegedUser) {
   TemporaryDirectory c;
   WriteHostFile(c.Path() / "TOOLS/NOTES.EXE", "editor");
   fs::create_directories(c.Path() / "MAPPER");
   for (const char* directory : {"", "TOOLS", "MAPPER"})
     fs::permissions(c.Path() / directory, fs::perms::all);
   fs::permissions(c.Path() / "TOOLS/NOTES.EXE", fs::perms(0755));
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+  testing::RunAsNobody([&] {
     ExternalProgramFixture f({{'C', c.Path()}});
     ExternalProgramFixture::UseProgram("C:\\TOOLS\\NOTES.EXE", "NOTES");
     f.Start();
-    _exit(f.machine.process.execCalls.size() == 1 ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not become nobody; 1: not started";
+    return f.machine.process.execCalls.size() != 1;
+  });
 }
 
 class NewMapTest : public ExternalProgramTest {

@@ -1,8 +1,6 @@
 #include "mapfile/map_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include "platform/virtual/temporary_directory.h"
 #include "platform/virtual/virtual_platform.h"
 #include "tests/mapfile/map_fixture.h"
+#include "tests/support/unprivileged_user.h"
 #include "tools/mapbuilder/map_builder.h"
 
 namespace gk {
@@ -62,19 +61,17 @@ TEST(IsValidMapFileTest, ReadOnlyMapIsValid) {
 
 // The host's permissions, not a DOS attribute: a file the user may not read
 // is no map, and asking never ends the program. Root reads every file, so the
-// check runs in a child process as the unprivileged user "nobody".
-TEST(IsValidMapFileTest, UnreadableMapIsNoMapForAnUnprivilegedUser) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+// check runs as nobody.
+using IsValidMapFileAsNobody = testing::UnprivilegedUserTest;
+
+TEST_F(IsValidMapFileAsNobody, UnreadableMapIsNoMapForAnUnprivilegedUser) {
   TemporaryDirectory folder;
   WriteBytes(folder.Path() / "SECRET.MAP", mapbuilder::HeaderOnly(0, 0, 0));
   WriteBytes(folder.Path() / "OPEN.MAP", mapbuilder::HeaderOnly(0, 0, 0));
   std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
   std::filesystem::permissions(folder.Path() / "SECRET.MAP", std::filesystem::perms::none);
   std::filesystem::permissions(folder.Path() / "OPEN.MAP", std::filesystem::perms::all);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+  testing::RunAsNobody([&] {
     VirtualPlatform machine({{'C', folder.Path()}});
     bool secret = true;
     bool open = false;
@@ -82,12 +79,8 @@ TEST(IsValidMapFileTest, UnreadableMapIsNoMapForAnUnprivilegedUser) {
       secret = IsValidMapFile(p, "C:\\SECRET.MAP");
       open = IsValidMapFile(p, "C:\\OPEN.MAP");
     });
-    _exit(!secret && open ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not become nobody; 1: wrong answer";
+    return secret + !open;
+  });
 }
 
 TEST(CreateEmptyMapFileTest, WritesTheTwentySixBytesOverAnExistingMap) {

@@ -1,44 +1,14 @@
 // Host permissions, not DOS attributes: maps the user may not read or delete.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <functional>
 #include <optional>
 
+#include "tests/support/unprivileged_user.h"
 #include "tests/usermaps/usermaps_fixture.h"
 #include "usermaps/map_descriptions.h"
 
 namespace gk::testing {
 namespace {
-
-// Root reads, deletes and enters everything, so the checks run in a child
-// process as the unprivileged user "nobody". The child's exit code is the
-// number of failed checks (100: it could not become nobody).
-void AsNobody(const std::function<int()>& checks) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
-    _exit(checks());
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "100: could not become nobody; else failed checks";
-}
-
-// The browser in C: = a folder that nobody may read but not change.
-std::optional<int> BrowseAsNobody(VirtualPlatform& machine) {
-  ResetMapperState();
-  MapperDirectory = "C:";
-  MapperSettings.MapDirectory = "C:";
-  MapperSettings.MapRootDirectory = "C:";
-  return machine.Run([](Platform& p) {
-    EnterMapDirectory(p);
-    BrowseUsermaps(p, nullptr);
-  });
-}
 
 // Whether a row 13 of the moments shows the text.
 bool Shown(const std::vector<std::string>& rows, const char* text) {
@@ -51,16 +21,17 @@ constexpr fs::perms kReadOnlyForOthers = fs::perms::owner_all | fs::perms::group
                                          fs::perms::group_exec | fs::perms::others_read |
                                          fs::perms::others_exec;
 
+using UnprivilegedUser = UnprivilegedUserTest;
+
 // A map the user may not read, in a directory it may not change.
-TEST(UnprivilegedUser, UnreadableAndUndeletableMapsKeepTheBrowserGoing) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+TEST_F(UnprivilegedUser, UnreadableAndUndeletableMapsKeepTheBrowserGoing) {
   TemporaryDirectory folder;
   WriteHostFile(folder.Path() / "OPEN.MAP", EmptyMap());
   WriteHostFile(folder.Path() / "SECRET.MAP", EmptyMap() + std::string(5000, '\0'));
   fs::permissions(folder.Path(), kReadOnlyForOthers);
   fs::permissions(folder.Path() / "SECRET.MAP", fs::perms::none);
   fs::permissions(folder.Path() / "OPEN.MAP", fs::perms::owner_all | fs::perms::others_read);
-  AsNobody([&] {
+  RunAsNobody([&] {
     VirtualPlatform machine({{'C', folder.Path()}});
     int failures = 0;
     std::vector<std::string> boxes;
@@ -77,7 +48,7 @@ TEST(UnprivilegedUser, UnreadableAndUndeletableMapsKeepTheBrowserGoing) {
     machine.PushPause(1);
     machine.PushCheck([&] { failures += ListCursor != 1; });
     machine.PushKey(key::kEsc);
-    failures += BrowseAsNobody(machine).has_value();
+    failures += BrowseDriveC(machine).has_value();
     failures += !fs::exists(folder.Path() / "SECRET.MAP");
     failures += !Shown(boxes, "Map is corrupt !");
     failures += !Shown(boxes, "Delete refused !");
@@ -89,15 +60,14 @@ TEST(UnprivilegedUser, UnreadableAndUndeletableMapsKeepTheBrowserGoing) {
 
 // A directory that the user may not enter or read: Enter shows it as an
 // empty list without ending the Mapper, and Backspace leads back.
-TEST(UnprivilegedUser, ADirectoryTheUserMayNotEnterShowsEmpty) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+TEST_F(UnprivilegedUser, ADirectoryTheUserMayNotEnterShowsEmpty) {
   TemporaryDirectory folder;
   fs::create_directories(folder.Path() / "LOCKED");
   WriteHostFile(folder.Path() / "LOCKED" / "INSIDE.MAP", EmptyMap());
   WriteHostFile(folder.Path() / "OPEN.MAP", EmptyMap());
   fs::permissions(folder.Path(), kReadOnlyForOthers);
   fs::permissions(folder.Path() / "LOCKED", fs::perms::owner_all);
-  AsNobody([&] {
+  RunAsNobody([&] {
     VirtualPlatform machine({{'C', folder.Path()}});
     int failures = 0;
     machine.PushPause(1);
@@ -112,7 +82,7 @@ TEST(UnprivilegedUser, ADirectoryTheUserMayNotEnterShowsEmpty) {
     machine.PushCheck(
         [&] { failures += MapperSettings.MapDirectory != "C:" || MapList.MapCount != 1; });
     machine.PushKey(key::kEsc);
-    failures += BrowseAsNobody(machine).has_value();
+    failures += BrowseDriveC(machine).has_value();
     if (failures != 0) std::fprintf(stderr, "%s\n", machine.Dump().c_str());
     return failures;
   });
@@ -128,17 +98,17 @@ struct LockedDescriptions {
   const char* informationLine;
 };
 
-class DescriptionsAsNobody : public ::testing::TestWithParam<LockedDescriptions> {};
+class DescriptionsAsNobody : public UnprivilegedUserTest,
+                             public ::testing::WithParamInterface<LockedDescriptions> {};
 
 TEST_P(DescriptionsAsNobody, RefuseInsAndStayAsTheyWere) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
   const LockedDescriptions& locked = GetParam();
   TemporaryDirectory folder;
   WriteHostFile(folder.Path() / "OPEN.MAP", EmptyMap());
   WriteHostFile(folder.Path() / "daverave.dsc", "[OPEN] kept from the user\r\n");
   fs::permissions(folder.Path(), fs::perms::all);
   fs::permissions(folder.Path() / "daverave.dsc", locked.permissions);
-  AsNobody([&] {
+  RunAsNobody([&] {
     VirtualPlatform machine({{'C', folder.Path()}});
     int failures = 0;
     std::vector<std::string> boxes;
@@ -149,7 +119,7 @@ TEST_P(DescriptionsAsNobody, RefuseInsAndStayAsTheyWere) {
     machine.PushExtended(scan::kInsert);
     machine.PushPause(1);
     machine.PushKey(key::kEsc);
-    failures += BrowseAsNobody(machine).has_value();
+    failures += BrowseDriveC(machine).has_value();
     failures += !Shown(boxes, locked.box);
     failures += machine.keyboard.Remaining() != 0;
     if (failures != 0) std::fprintf(stderr, "%s\n", machine.Dump().c_str());

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/virtual/virtual_platform.h"
@@ -22,6 +23,20 @@ namespace gk::testing {
 // The 26 bytes of an empty version-7 map.
 inline std::string EmptyMap() {
   return std::string("\x07\0\0\0", 4) + std::string(22, '\0');
+}
+
+// The browser with the Mapper and the whole map tree in C:, for a C: that is
+// a folder of the test's (one the test locks for an unprivileged user).
+// Whether and how it ended the Mapper.
+inline std::optional<int> BrowseDriveC(VirtualPlatform& machine) {
+  ResetMapperState();
+  MapperDirectory = "C:";
+  MapperSettings.MapDirectory = "C:";
+  MapperSettings.MapRootDirectory = "C:";
+  return machine.Run([](Platform& p) {
+    EnterMapDirectory(p);
+    BrowseUsermaps(p, nullptr);
+  });
 }
 
 // C: holds the Mapper and the maps; D: is the root of an empty drive.
