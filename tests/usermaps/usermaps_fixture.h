@@ -25,14 +25,19 @@ inline std::string EmptyMap() {
   return std::string("\x07\0\0\0", 4) + std::string(22, '\0');
 }
 
+// A fresh Mapper state: the Mapper in mapper, the map tree at maps.
+inline void PlaceMapper(const char* mapper, const char* maps) {
+  ResetMapperState();
+  MapperDirectory = mapper;
+  MapperSettings.MapDirectory = maps;
+  MapperSettings.MapRootDirectory = maps;
+}
+
 // The browser with the Mapper and the whole map tree in C:, for a C: that is
 // a folder of the test's (one the test locks for an unprivileged user).
 // Whether and how it ended the Mapper.
 inline std::optional<int> BrowseDriveC(VirtualPlatform& machine) {
-  ResetMapperState();
-  MapperDirectory = "C:";
-  MapperSettings.MapDirectory = "C:";
-  MapperSettings.MapRootDirectory = "C:";
+  PlaceMapper("C:", "C:");
   return machine.Run([](Platform& p) {
     EnterMapDirectory(p);
     BrowseUsermaps(p, nullptr);
@@ -43,10 +48,7 @@ inline std::optional<int> BrowseDriveC(VirtualPlatform& machine) {
 class UsermapsTest : public ::testing::Test {
  protected:
   UsermapsTest() : machine({VirtualDrive{'D', emptyDrive.Path()}}) {
-    ResetMapperState();
-    MapperDirectory = "C:\\MAPPER";
-    MapperSettings.MapDirectory = "C:\\MAPS";
-    MapperSettings.MapRootDirectory = "C:\\MAPS";
+    PlaceMapper("C:\\MAPPER", "C:\\MAPS");
     MapperSettings.UsermapName = "none";
     std::filesystem::create_directories(machine.HostPath("MAPPER"));
     std::filesystem::create_directories(machine.HostPath("MAPS"));
