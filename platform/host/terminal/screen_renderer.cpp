@@ -124,6 +124,14 @@ PictureProtocol ChoosePictureProtocol(bool kittyAnswered, bool sixelAttribute,
   return sixelAttribute ? PictureProtocol::Sixel : PictureProtocol::Braille;
 }
 
+PictureSize PictureSizeOn(const TerminalProperties& terminal) {
+  int height = terminal.pixelHeight;
+  if (terminal.picture == PictureProtocol::Sixel && terminal.rows > 0 && height > 0) {
+    height = std::min(height, SixelRowsShown(terminal.rows, height / terminal.rows));
+  }
+  return FitPicture(terminal.pixelWidth, height);
+}
+
 bool TerminalFitsScreen(const TerminalProperties& terminal) {
   return terminal.columns >= kScreenColumns && terminal.rows >= 25;
 }
@@ -327,8 +335,7 @@ void ScreenRenderer::State::SendImage(const Display& display, const std::array<R
   const Framebuffer& framebuffer = display.framebuffer;
   const std::uint64_t changes = framebuffer.changes + framebuffer.clears;
   if (imageShown && imageChanges == changes && imageColours == colours) return;
-  const ScaledPicture scaled =
-      ScalePicture(framebuffer, FitPicture(terminal.pixelWidth, terminal.pixelHeight));
+  const ScaledPicture scaled = ScalePicture(framebuffer, PictureSizeOn(terminal));
   out += terminal.picture == PictureProtocol::Sixel ? SixelImage(scaled, colours)
                                                     : KittyImage(scaled, colours);
   imageShown = terminal.picture;

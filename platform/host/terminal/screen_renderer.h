@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/display.h"
+#include "platform/host/terminal/screen_renderer_scaled_picture.h"
 #include "platform/host/terminal/terminal_colours.h"
 
 namespace gk {
@@ -54,6 +55,11 @@ bool TermIsMultiplexer(std::string_view term);
 PictureProtocol ChoosePictureProtocol(bool kittyAnswered, bool sixelAttribute,
                                       std::string_view term, std::string_view kittyWindowId);
 
+// The pixel size of the graphics picture on the terminal: the framebuffer
+// fitted to the terminal's pixel area (FitPicture); a sixel picture only to
+// the rows of that area a sixel image shows whole (SixelRowsShown).
+PictureSize PictureSizeOn(const TerminalProperties& terminal);
+
 // True when the terminal can show the 80x25 screen. A smaller one gets the
 // notice below until it is resized.
 bool TerminalFitsScreen(const TerminalProperties& terminal);
@@ -99,8 +105,9 @@ std::string RenderTooSmallNotice(const TerminalProperties& terminal);
 // Graphics mode is drawn as braille (2x4 dots per cell), scaled to fit 80x25
 // cells with the picture's aspect kept; or, with a picture protocol, as one
 // image scaled to fit the terminal's pixel area (640x480 when that is
-// unknown), aspect kept, at the top left over black cells. The image is sent
-// again only when the framebuffer, the colours or the terminal changed.
+// unknown), aspect kept, at the top left over black cells; a sixel image no
+// taller than xterm shows it whole (PictureSizeOn). The image is sent again
+// only when the framebuffer, the colours or the terminal changed.
 // Leaving graphics mode deletes the image and repaints every text cell.
 class ScreenRenderer {
  public:

@@ -88,4 +88,9 @@ std::string SixelImage(const ScaledPicture& picture, const std::array<Rgb, 16>& 
   return out;
 }
 
+int SixelRowsShown(int rows, int cellHeight) {
+  const int lastRowTop = std::max(rows - 1, 0) * std::max(cellHeight, 0);
+  return lastRowTop / kBandRows * kBandRows + kBandRows;
+}
+
 }  // namespace gk

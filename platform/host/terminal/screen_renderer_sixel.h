@@ -20,4 +20,10 @@ namespace gk {
 // or more) over it.
 std::string SixelImage(const ScaledPicture& picture, const std::array<Rgb, 16>& colours);
 
+// The pixel rows from the top that a sixel image fills whole on a terminal
+// of `rows` text rows of `cellHeight` pixels: xterm leaves out every band of
+// six rows that starts below the top of its last text row, so the last band
+// it shows is the one that starts at that top or the nearest above it.
+int SixelRowsShown(int rows, int cellHeight);
+
 }  // namespace gk

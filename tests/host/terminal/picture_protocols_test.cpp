@@ -110,8 +110,11 @@ bool NearlyEqual(Rgb a, Rgb b) {
 // row of blocks of all 16 colours.
 class PictureFixture : public RenderFixture {
  public:
-  PictureFixture(PictureProtocol protocol, int pixelWidth, int pixelHeight)
-      : RenderFixture({.pixelWidth = pixelWidth, .pixelHeight = pixelHeight, .picture = protocol}) {
+  PictureFixture(PictureProtocol protocol, int rows, int pixelWidth, int pixelHeight)
+      : RenderFixture({.rows = rows,
+                       .pixelWidth = pixelWidth,
+                       .pixelHeight = pixelHeight,
+                       .picture = protocol}) {
     display_.mode = VideoMode::Graphics640x480;
     for (int x = 0; x < Framebuffer::kWidth; ++x) Plot(x, 10, 15);
     for (int y = 0; y < Framebuffer::kHeight; ++y) Plot(5, y, 12);
@@ -138,9 +141,10 @@ class PictureFixture : public RenderFixture {
   Rgb ColourOf(std::uint8_t colour) const { return TextColour(display_.dac, colour); }
 };
 
+// 80x30 cells of 8x17 pixels: the picture is the framebuffer as it is.
 class SixelPicture : public PictureFixture {
  public:
-  SixelPicture() : PictureFixture(PictureProtocol::Sixel, 640, 480) {}
+  SixelPicture() : PictureFixture(PictureProtocol::Sixel, 30, 640, 510) {}
 
   void SetUp() override {
     const auto found = FindOnPath("sixel2png");
@@ -202,10 +206,12 @@ TEST_F(SixelPicture, IsSentAgainOnlyWhenTheFramebufferOrTheColoursChange) {
   EXPECT_PRED2(NearlyEqual, image.At(320, 240), ColourOf(14));
 }
 
-// A picture area of another size: the picture is scaled with its aspect
-// kept; reduced, one-pixel lines stay whole.
+// A terminal of another size: the picture is scaled with its aspect kept
+// into the pixel rows a sixel image fills (xterm shows no band that starts
+// below the top of its last text row); reduced, one-pixel lines stay whole.
 struct ScaledCase {
   const char* name;
+  int rows;
   int areaWidth, areaHeight;
   int width, height;
 };
@@ -224,8 +230,9 @@ int ScaledIndexOf(int source, int count, int sourceCount) {
 
 class ScaledSixel : public SixelPicture, public ::testing::WithParamInterface<ScaledCase> {};
 
-TEST_P(ScaledSixel, FitsTheTerminalsPixelAreaWithTheAspectKept) {
+TEST_P(ScaledSixel, FitsTheRowsTheTerminalShowsWithTheAspectKept) {
   const ScaledCase& c = GetParam();
+  terminal_.rows = c.rows;
   terminal_.pixelWidth = c.areaWidth;
   terminal_.pixelHeight = c.areaHeight;
   renderer_.SetTerminal(terminal_);
@@ -255,14 +262,23 @@ TEST_P(ScaledSixel, FitsTheTerminalsPixelAreaWithTheAspectKept) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Areas, ScaledSixel,
-                         ::testing::Values(ScaledCase{"twice", 1280, 960, 1280, 960},
-                                           ScaledCase{"wide_terminal", 1920, 1080, 1440, 1080},
-                                           // 500 rows: the last band of six rows is cut.
-                                           ScaledCase{"band_cut", 700, 500, 666, 500},
-                                           ScaledCase{"smaller", 640, 400, 533, 400},
-                                           ScaledCase{"unknown_area", 0, 0, 640, 480}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Areas, ScaledSixel,
+    ::testing::Values(ScaledCase{"twice", 30, 1280, 1020, 1280, 960},
+                      // 240x67 cells of 8x16: the band at the last row's top, 1056, ends it.
+                      ScaledCase{"wide_terminal", 67, 1920, 1072, 1416, 1062},
+                      // 525 rows: the last band of six rows is cut.
+                      ScaledCase{"band_cut", 30, 700, 1020, 700, 525},
+                      // 8x16 cells: the last band starts at 384, the last row's top.
+                      ScaledCase{"smaller", 25, 640, 400, 520, 390},
+                      // xterm's 8x17 cells: the last row starts at 408, a band's top.
+                      ScaledCase{"xterm_80x25", 25, 640, 425, 552, 414},
+                      // 10x20 cells: the last row starts at 480, a band's top.
+                      ScaledCase{"cells_10x20", 25, 800, 500, 648, 486},
+                      // 8x18 cells: the last row starts at 432.
+                      ScaledCase{"cells_8x18", 25, 640, 450, 584, 438},
+                      ScaledCase{"unknown_area", 25, 0, 0, 640, 480}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PictureSize, FitsTheAreaAndStaysBoundedWhateverTheTerminalClaims) {
   struct Case {
@@ -322,7 +338,7 @@ std::string FromBase64(std::string_view text) {
 
 class KittyPicture : public PictureFixture {
  public:
-  KittyPicture() : PictureFixture(PictureProtocol::Kitty, 640, 480) {}
+  KittyPicture() : PictureFixture(PictureProtocol::Kitty, 25, 640, 480) {}
 };
 
 TEST_F(KittyPicture, ChunksDecodeToTheFramebufferPixelForPixel) {

@@ -1,6 +1,7 @@
 // The map preview of the real Mapper in xterm (sixel) and kitty (its graphics protocol).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "mapfile/map_preview.h"
+#include "platform/host/terminal/screen_renderer.h"
 #include "platform/host/terminal/screen_renderer_scaled_picture.h"
 #include "platform/virtual/virtual_platform.h"
 #include "tests/host/terminal/vga_colours.h"
@@ -20,11 +22,18 @@
 namespace gk::test {
 namespace {
 
-// A terminal of 80x30 cells: the picture is then 640x480 pixels, the
+// The terminals: 80x30 cells, where the picture is 640x480 pixels, the
 // framebuffer as it is, and leaves the rows below the text screen's 25
-// alone. Xterm keeps sixel images up to 1000x1000 pixels: the window stays
-// inside.
-constexpr int kRows = 30;
+// alone; and 80x25, where it is reduced to the text screen (and a sixel
+// image ends with the band that starts at the top of the last row). Xterm
+// keeps sixel images up to 1000x1000 pixels: the windows stay inside.
+struct PreviewCase {
+  XTerminalKind kind;
+  int rows;
+};
+
+// The rows of the text screen, black around the picture.
+constexpr int kTextRows = 25;
 
 // Sixel colours travel in percent: 0xAA goes as 67 % and comes back as 170
 // or 171, 0x55 as 33 % and 84. Kitty takes the bytes as they are. Pixel
@@ -48,9 +57,10 @@ bool Near(Rgb got, Rgb want) {
   return PaletteIndex(got) >= 0 && PaletteIndex(got) == PaletteIndex(want);
 }
 
-// The window against the framebuffer as the renderer scales it into the
-// pixels of the window's cells (what the terminal reports; kitty's window
-// can be a pixel larger), at the top left.
+// The window against the framebuffer as the renderer scales it for the
+// terminal's cells (the window's pixels over its cells; kitty's window can
+// be a pixel larger): the picture at the top left, black cells around it on
+// the text screen.
 struct Difference {
   int pixels = 0;
   int width = 0;  // of the window
@@ -68,36 +78,16 @@ struct Difference {
     return text.str();
   }
 };
-Difference Compare(const RgbImage& window, const Framebuffer& framebuffer) {
-  const int columns = 80;
-  const int cellWidth = window.width / columns, cellHeight = window.height / kRows;
-  const ScaledPicture picture =
-      ScalePicture(framebuffer, FitPicture(columns * cellWidth, kRows * cellHeight));
-  {  // DEBUG
-    FILE* f = fopen("/tmp/polish-window.ppm", "wb");
-    fprintf(f, "P6 %d %d 255\n", window.width, window.height);
-    for (auto& p : window.pixels) {
-      fputc(p.red, f);
-      fputc(p.green, f);
-      fputc(p.blue, f);
-    }
-    fclose(f);
-    f = fopen("/tmp/polish-want.ppm", "wb");
-    fprintf(f, "P6 %d %d 255\n", window.width, window.height);
-    for (int y = 0; y < window.height; ++y)
-      for (int x = 0; x < window.width; ++x) {
-        const int want = x < picture.width && y < picture.height ? picture.At(x, y) : 0;
-        auto c = kVgaColours[want];
-        fputc(c.red, f);
-        fputc(c.green, f);
-        fputc(c.blue, f);
-      }
-    fclose(f);
-  }
+Difference Compare(const RgbImage& window, const Framebuffer& framebuffer,
+                   const TerminalProperties& terminal) {
+  const ScaledPicture picture = ScalePicture(framebuffer, PictureSizeOn(terminal));
+  const int width = std::min(window.width, terminal.pixelWidth);
+  const int height = std::min(
+      window.height, std::min(terminal.rows, kTextRows) * (terminal.pixelHeight / terminal.rows));
   Difference difference;
-  for (int y = 0; y < picture.height && y < window.height; ++y) {
-    for (int x = 0; x < picture.width && x < window.width; ++x) {
-      const int want = picture.At(x, y);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int want = x < picture.width && y < picture.height ? picture.At(x, y) : 0;
       const Rgb got = window.At(x, y);
       if (PaletteIndex(got) == want) continue;
       if (difference.pixels++ == 0) difference = {1, window.width, window.height, x, y, want, got};
@@ -124,18 +114,19 @@ std::vector<Framebuffer> VirtualPreview(const mapbuilder::MapBuilder& map,
   return pictures;
 }
 
-std::string KindName(const ::testing::TestParamInfo<XTerminalKind>& info) {
-  return info.param == XTerminalKind::Kitty ? "Kitty" : "XtermVt340";
+std::string CaseName(const ::testing::TestParamInfo<PreviewCase>& info) {
+  return std::string(info.param.kind == XTerminalKind::Kitty ? "Kitty" : "XtermVt340") + "_80x" +
+         std::to_string(info.param.rows);
 }
 
 constexpr Rgb kBrown{0xAA, 0x55, 0x00};
 constexpr Rgb kRed{0xAA, 0x00, 0x00};
 
-class RealTerminalPreview : public ::testing::TestWithParam<XTerminalKind> {};
+class RealTerminalPreview : public ::testing::TestWithParam<PreviewCase> {};
 
 // U opens the browser, Down goes to the map and Tab previews it; A zooms in
-// and Esc goes back. Each picture is the virtual platform's, pixel for pixel
-// as the renderer scales it, and the browser comes back as it was.
+// and Esc goes back. Each picture is the virtual platform's, whole and pixel
+// for pixel as the renderer scales it, and the browser comes back as it was.
 TEST_P(RealTerminalPreview, ShowsTheMapAsTheFramebufferAndGivesTheTextScreenBack) {
   gk::pty::MapperMachine machine;
   if (!machine.Problem().empty()) GTEST_SKIP() << machine.Problem();
@@ -144,9 +135,10 @@ TEST_P(RealTerminalPreview, ShowsTheMapAsTheFramebufferAndGivesTheTextScreenBack
   const std::vector<Framebuffer> pictures = VirtualPreview(arena, {'A', key::kEsc});
   ASSERT_EQ(pictures.size(), 2u);
 
-  XTerminal terminal({.kind = GetParam(),
+  const PreviewCase& c = GetParam();
+  XTerminal terminal({.kind = c.kind,
                       .columns = 80,
-                      .rows = kRows,
+                      .rows = c.rows,
                       .program = machine.Binary().string(),
                       .arguments = {},
                       .workingDirectory = machine.GameDirectory().string(),
@@ -170,6 +162,18 @@ TEST_P(RealTerminalPreview, ShowsTheMapAsTheFramebufferAndGivesTheTextScreenBack
   ASSERT_TRUE(browser) << "the cursor did not reach the map";
   ASSERT_LE(browser->width, 1000);
   ASSERT_LE(browser->height, 1000);
+  // What the Mapper learns of the window: its cells and their pixels.
+  const TerminalProperties properties{
+      .columns = 80,
+      .rows = c.rows,
+      .pixelWidth = browser->width / 80 * 80,
+      .pixelHeight = browser->height / c.rows * c.rows,
+      .picture = c.kind == XTerminalKind::Kitty ? PictureProtocol::Kitty : PictureProtocol::Sixel};
+  // The picture fills the text screen's width or reaches into its last row.
+  const PictureSize size = PictureSizeOn(properties);
+  ASSERT_TRUE(size.width == properties.pixelWidth ||
+              size.height > (kTextRows - 1) * (properties.pixelHeight / c.rows))
+      << size.width << "x" << size.height;
 
   const char* const steps[] = {"Tab", "a"};
   for (std::size_t step = 0; step < std::size(steps); ++step) {
@@ -178,7 +182,7 @@ TEST_P(RealTerminalPreview, ShowsTheMapAsTheFramebufferAndGivesTheTextScreenBack
     Difference difference;
     const auto shown = terminal.WaitFor(
         [&](const RgbImage& image) {
-          difference = Compare(image, pictures[step]);
+          difference = Compare(image, pictures[step], properties);
           return difference.pixels == 0;
         },
         15s);
@@ -198,8 +202,11 @@ TEST_P(RealTerminalPreview, ShowsTheMapAsTheFramebufferAndGivesTheTextScreenBack
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RealTerminalPreview,
-                         ::testing::Values(XTerminalKind::XtermVt340, XTerminalKind::Kitty),
-                         KindName);
+                         ::testing::Values(PreviewCase{XTerminalKind::XtermVt340, 30},
+                                           PreviewCase{XTerminalKind::XtermVt340, 25},
+                                           PreviewCase{XTerminalKind::Kitty, 30},
+                                           PreviewCase{XTerminalKind::Kitty, 25}),
+                         CaseName);
 
 }  // namespace
 }  // namespace gk::test
