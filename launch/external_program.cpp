@@ -12,7 +12,6 @@
 #include "settings/mapper_settings.h"
 #include "settings/screen_message.h"
 #include "textui/bounded_text.h"
-#include "textui/keys.h"
 #include "textui/line_input.h"
 #include "textui/screen.h"
 #include "textui/text_helpers.h"
@@ -169,9 +168,7 @@ std::string NewMapFileName(const std::string& typed) {
 
 bool AskToReplace(Platform& platform, const std::string& name) {
   WritePadded(platform, UpperCase(name) + " already exists. Replace it [y/n] ?", 7, 7, 0x0C);
-  const std::uint8_t answer = platform.keyboard.ReadKey();
-  // An extended key's scan code would otherwise answer the restart prompt.
-  if (answer == key::kExtended) platform.keyboard.ReadKey();
+  const std::uint8_t answer = ReadWholeKey(platform);
   return answer == 'y' || answer == 'Y';
 }
 

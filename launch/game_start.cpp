@@ -8,7 +8,7 @@
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
 #include "textui/bounded_text.h"
-#include "textui/keys.h"
+#include "textui/line_input.h"
 #include "textui/screen.h"
 
 namespace gk {
@@ -84,9 +84,7 @@ void ShowUsingAi(Platform& platform, std::string_view lineFeeds) {
 bool AskForComputerPlayers(Platform& platform) {
   ShowCursor(platform, true);
   platform.console.Write("\n\r  Do you want to use Fake Multiplayer AI ? [y/n] ");
-  const std::uint8_t answer = platform.keyboard.ReadKey();
-  // An extended key's scan code would otherwise answer the restart prompt.
-  if (answer == key::kExtended) platform.keyboard.ReadKey();
+  const std::uint8_t answer = ReadWholeKey(platform);
   const int upper = std::toupper(answer);
   const bool yes = upper == 'Y' || upper == 'Z';
   if (yes) ShowUsingAi(platform, "\n\n");

@@ -5,7 +5,7 @@
 
 #include "mapfile/map_file.h"
 #include "textui/bounded_text.h"
-#include "textui/keys.h"
+#include "textui/line_input.h"
 #include "textui/screen.h"
 #include "textui/text_helpers.h"
 
@@ -220,8 +220,7 @@ void ShowMapStatistics(Platform& platform, std::string_view path) {
                 row.labelColumn, row.row, kObjectColour);
   }
   DrawGeneralRows(platform, statistics, fileSize);
-  // One whole key: the scan code of a key without a character goes with it.
-  if (platform.keyboard.ReadKey() == key::kExtended) platform.keyboard.ReadKey();
+  ReadWholeKey(platform);
 }
 
 }  // namespace gk

@@ -63,10 +63,7 @@ void EditMacros(Platform& platform) {
   const std::string config = MapperSettings.GameDirectory.Str() + "\\gorvash.cfg";
   for (;;) {
     DrawMacroScreen(platform, config);
-    const std::uint8_t code = platform.keyboard.ReadKey();
-    // A key without a character is one key: its scan code (that of Alt-B is
-    // the digit 0) must not pick a macro.
-    if (code == key::kExtended) platform.keyboard.ReadKey();
+    const std::uint8_t code = ReadWholeKey(platform);
     if (code >= '0' && code <= '9') {
       platform.console.WriteChar(code);
       ReplaceMacro(platform, config, static_cast<char>(code));

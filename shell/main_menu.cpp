@@ -106,9 +106,7 @@ bool PlayerGoesOn(Platform& platform, const std::string& question) {
   WriteTitleBar(platform, 25, 0xE4, question);
   Pause(platform, 2200);
   WriteTitleBar(platform, 25, 0x64, question);
-  const std::uint8_t answer = platform.keyboard.ReadKey();
-  // An extended key's scan code would otherwise answer the restart prompt.
-  if (answer == key::kExtended) platform.keyboard.ReadKey();
+  const std::uint8_t answer = ReadWholeKey(platform);
   return answer != 'n' && answer != 'N';
 }
 

@@ -34,6 +34,12 @@ void FlushKeyboard(Platform& platform) {
   while (platform.keyboard.KeyPressed()) platform.keyboard.ReadKey();
 }
 
+std::uint8_t ReadWholeKey(Platform& platform) {
+  const std::uint8_t code = platform.keyboard.ReadKey();
+  if (code == key::kExtended) platform.keyboard.ReadKey();
+  return code;
+}
+
 namespace {
 
 constexpr int kLongestLine = 80;

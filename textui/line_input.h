@@ -43,4 +43,9 @@ void InputField(Platform& platform, int column, int row, std::uint8_t attribute,
 // Drops every key waiting, so that earlier presses answer nothing.
 void FlushKeyboard(Platform& platform);
 
+// Waits for one whole key: its character, or the zero character for a key
+// without one, whose scan code is taken with it so that it answers nothing
+// later (the Right arrow's would read as "M", Alt-B's as "0").
+std::uint8_t ReadWholeKey(Platform& platform);
+
 }  // namespace gk
