@@ -17,9 +17,6 @@ namespace {
 
 using namespace transfer;
 
-constexpr std::uint8_t kBoxFrame = 0x1C;
-constexpr std::uint8_t kBoxInside = 0x11;
-constexpr std::uint8_t kBoxText = 0x9E;
 constexpr int kReceivedNameColumn = 40;
 constexpr int kReceivedNameWidth = 13;
 
@@ -149,19 +146,16 @@ void ReceiveMapFiles(Platform& platform, const std::function<void(std::string_vi
 }
 
 void DrawSendingBox(Platform& platform, int row, std::string_view name) {
-  DrawDoubleFrame(platform, 28, row - 1, 52, row + 1, kBoxFrame);
-  WritePadded(platform, std::string(21, ' '), 30, row, kBoxInside);
-  WriteAt(platform, "Sending: " + std::string(name), 30, row, kBoxText);
+  DrawMessageBox(platform, 28, 52, row, "Sending: " + std::string(name));
 }
 
 void DrawReceivingBox(Platform& platform, int row) {
-  DrawDoubleFrame(platform, 27, row - 1, 53, row + 1, kBoxFrame);
-  WritePadded(platform, std::string(23, ' '), 29, row, kBoxInside);
-  WriteAt(platform, "Receiving:", 29, row, kBoxText);
+  DrawMessageBox(platform, 27, 53, row, "Receiving:");
 }
 
 void ShowReceivedName(Platform& platform, int row, std::string_view name) {
-  WriteAt(platform, PadToWidth(name, kReceivedNameWidth), kReceivedNameColumn, row, kBoxText);
+  WriteAt(platform, PadToWidth(name, kReceivedNameWidth), kReceivedNameColumn, row,
+          message_box::kText);
 }
 
 }  // namespace gk

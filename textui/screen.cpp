@@ -126,6 +126,12 @@ void WritePadded(Platform& platform, std::string_view text, int column, int row,
   SetCellAttributes(platform, column - 1, row, Length(text) + 2, attribute);
 }
 
+void DrawMessageBox(Platform& platform, int left, int right, int row, std::string_view text) {
+  DrawDoubleFrame(platform, left, row - 1, right, row + 1, message_box::kFrame);
+  WritePadded(platform, std::string(right - left - 3, ' '), left + 2, row, message_box::kInside);
+  WriteAt(platform, text, left + 2, row, message_box::kText);
+}
+
 namespace {
 bool IsConsoleControl(char c) {
   return c == '\a' || c == '\b' || c == '\n' || c == '\r';

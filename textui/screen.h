@@ -66,6 +66,16 @@ void WriteAt(Platform& platform, std::string_view text, int column, int row,
 // As WriteAt, painting one cell more on either side.
 void WritePadded(Platform& platform, std::string_view text, int column, int row,
                  std::uint8_t attribute);
+
+// The one-row message boxes of the usermap browser and the map transfer: a
+// double frame from (left, row - 1) to (right, row + 1), blank inside, and
+// the text from column left + 2.
+namespace message_box {
+inline constexpr std::uint8_t kFrame = 0x1C;
+inline constexpr std::uint8_t kInside = 0x11;
+inline constexpr std::uint8_t kText = 0x9E;
+}  // namespace message_box
+void DrawMessageBox(Platform& platform, int left, int right, int row, std::string_view text);
 // The console moves its cursor on BEL, BS, LF and CR. A name or description
 // holding them (a host file name can) is written with blanks in their
 // place, and their glyphs are then put straight into those cells, so the

@@ -34,9 +34,6 @@ constexpr std::uint8_t kMapLine = 0x13;
 constexpr std::uint8_t kDescribedMapLine = 0x1B;
 constexpr std::uint8_t kStatus = 0x1E;
 constexpr std::uint8_t kAlertStatus = 0x4E;
-constexpr std::uint8_t kBoxFrame = 0x1C;
-constexpr std::uint8_t kBoxInside = 0x11;
-constexpr std::uint8_t kBoxText = 0x9E;
 constexpr std::uint8_t kDialogFrame = 0x1F;
 constexpr std::uint8_t kDialogTitle = 0x3F;
 constexpr std::uint8_t kBlue = 1;
@@ -200,9 +197,7 @@ void DrawInformationLine(Platform& platform) {
 void ShowErrorBox(Platform& platform, std::string_view message) {
   const int top = BoxTop();
   ErrorBuzz(platform);
-  DrawDoubleFrame(platform, 31, top, 50, top + 2, colour::kBoxFrame);
-  WritePadded(platform, std::string(16, ' '), 33, top + 1, colour::kBoxInside);
-  WriteAt(platform, message, 33, top + 1, colour::kBoxText);
+  DrawMessageBox(platform, 31, 50, top + 1, message);
   Pause(platform, kErrorBoxMs);
 }
 
