@@ -50,14 +50,10 @@ MenuResult Quit(Platform& platform) {
   return MenuResult::Leave;
 }
 
-MenuResult Help(Platform& platform) {
-  ShowHelpScreen(platform);
-  DrawMainScreen(platform);
-  return MenuResult::Stay;
-}
-
-MenuResult Macros(Platform& platform) {
-  EditMacros(platform);
+// A command with a screen of its own, after which the main screen is drawn again.
+template <void (*Show)(Platform&)>
+MenuResult ShowThenRedraw(Platform& platform) {
+  Show(platform);
   DrawMainScreen(platform);
   return MenuResult::Stay;
 }
@@ -129,12 +125,6 @@ MenuResult NetworkGame(Platform& platform) {
   return MenuResult::Leave;
 }
 
-MenuResult Resolution(Platform& platform) {
-  SelectResolution(platform);
-  DrawMainScreen(platform);
-  return MenuResult::Stay;
-}
-
 MenuResult ExternalProgram(Platform& platform) {
   RunExternalProgram(platform);
   return MenuResult::Leave;
@@ -202,7 +192,7 @@ struct MenuKey {
 // Every key of the main menu.
 constexpr std::array kMenuKeys{
     MenuKey{false, key::kEsc, Quit},
-    MenuKey{true, scan::kF1, Help},
+    MenuKey{true, scan::kF1, ShowThenRedraw<ShowHelpScreen>},
     MenuKey{true, scan::kF2, StartGame<StartSinglePlayer>},
     MenuKey{true, scan::kF3, StartGame<StartFakeMultiplayer>},
     MenuKey{true, scan::kF4, NetworkGame},
@@ -215,8 +205,8 @@ constexpr std::array kMenuKeys{
     MenuKey{false, 'M', Stay<SwitchNoMonsters>},
     MenuKey{false, 'D', Stay<SwitchRecordDemo>},
     MenuKey{false, 'C', Stay<OptionsScreen>},
-    MenuKey{false, 'O', Macros},
-    MenuKey{false, 'R', Resolution},
+    MenuKey{false, 'O', ShowThenRedraw<EditMacros>},
+    MenuKey{false, 'R', ShowThenRedraw<SelectResolution>},
     MenuKey{false, 'E', ExternalProgram},
     MenuKey{false, 'U', ChooseUsermap},
     MenuKey{false, key::kTab, LookAtUsermap<PreviewMap>},
