@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mapfile/map_file.h"
+#include "settings/file_helpers.h"
 #include "textui/bounded_text.h"
 #include "textui/line_input.h"
 #include "textui/screen.h"
@@ -104,12 +105,6 @@ void CountSprite(const SpriteRecord& sprite, MapStatistics& statistics) {
   const std::int16_t object = sprite.tile == kRespawnTile ? sprite.highTag : sprite.tile;
   const int row = ObjectRowOf(object);
   if (row >= 0) ++statistics.objectCounts[static_cast<std::size_t>(row)];
-}
-
-// The file's size in whole kilobytes, as the browser shows it: below 1024
-// bytes it is 1.
-std::uint16_t SizeInKilobytes(std::uint32_t bytes) {
-  return static_cast<std::uint16_t>(bytes < 1024 ? 1 : bytes / 1024);
 }
 
 // The file name of the path without directory and extension, as the path

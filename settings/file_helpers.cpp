@@ -1,6 +1,7 @@
 // The small file helpers every part of the Mapper uses.
 #include "settings/file_helpers.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -99,6 +100,12 @@ void CopyFile(Platform& platform, std::string_view source, std::string_view targ
 
 void DeleteFileIfExists(Platform& platform, std::string_view path) {
   if (FileExists(platform, path)) CheckDos(platform, platform.files.Delete(Text<79>(path)));
+}
+
+std::uint16_t SizeInKilobytes(std::uint32_t bytes) {
+  constexpr std::uint32_t kKilobyte = 1024;
+  return static_cast<std::uint16_t>(
+      bytes < kKilobyte ? 1 : std::min<std::uint32_t>(bytes / kKilobyte, 0xFFFF));
 }
 
 }  // namespace gk

@@ -1,6 +1,7 @@
 // The small file helpers every part of the Mapper uses.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -28,6 +29,9 @@ bool DirectoryExists(Platform& platform, std::string_view path);
 void CopyFile(Platform& platform, std::string_view source, std::string_view target);
 // Deletes the file when it exists; a failing delete is fatal.
 void DeleteFileIfExists(Platform& platform, std::string_view path);
+// A file's size in whole kilobytes as the Mapper shows it: below 1024 bytes
+// it is 1, and sizes beyond what 16 bits count (64 MB) give the largest number.
+std::uint16_t SizeInKilobytes(std::uint32_t bytes);
 
 // Ends the program with the error's report unless it is kDosOk.
 void CheckDos(Platform& platform, DosError error);

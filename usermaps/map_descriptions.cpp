@@ -1,7 +1,6 @@
 // The descriptions file: lookup, replacement and removal of a map's line, and map sizes.
 #include "usermaps/map_descriptions.h"
 
-#include <algorithm>
 #include <array>
 
 #include "settings/dos_file_writer.h"
@@ -15,7 +14,6 @@ namespace gk {
 
 namespace {
 
-constexpr std::uint32_t kKilobyte = 1024;
 constexpr char kEndOfFileMark = '\x1A';
 
 std::string KeyOf(std::string_view mapName) {
@@ -199,9 +197,7 @@ std::uint16_t MapSizeKb(Platform& platform, std::string_view path) {
     }
     size = data.entry.size;
   }
-  // Sizes beyond what 16 bits count (64 MB) show as the largest number.
-  return static_cast<std::uint16_t>(
-      size < kKilobyte ? 1 : std::min<std::uint32_t>(size / kKilobyte, 0xFFFF));
+  return SizeInKilobytes(size);
 }
 
 }  // namespace gk
