@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dosfs_fixture.h"
+#include "platform/host/devices/executable_search.h"
 #include "tests/support/run_command.h"
 
 namespace gk::dosfs_test {
@@ -108,16 +109,6 @@ const std::vector<std::string> kDirectoryNames = {
     "Long Directory", "!old",         "sub",           "longdirname2", "longdirname4",
     "longdirname6",   "longdirname8", "longdirname10", "two.dirs.here"};
 
-std::string FindOnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream directories(path != nullptr ? path : "");
-  for (std::string directory; std::getline(directories, directory, ':');) {
-    const std::string candidate = directory + "/" + program;
-    if (!directory.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
-
 std::string Hex(unsigned value) {
   char text[8];
   std::snprintf(text, sizeof text, "%02X", value);
@@ -169,7 +160,7 @@ TEST(DosBoxComparisonTest, SameNamesAndAnswersAsDosBox) {
 #ifndef GK_DOS_PROBE
   GTEST_SKIP() << "nasm was not found when building, so there is no DOS probe program";
 #else
-  const std::string dosbox = FindOnPath("dosbox");
+  const std::string dosbox = FindExecutable("dosbox").value_or("");
   if (dosbox.empty()) GTEST_SKIP() << "dosbox is not installed";
 
   TemporaryDirectory base;

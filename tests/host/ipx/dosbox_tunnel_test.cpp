@@ -41,7 +41,7 @@ std::set<std::string> FilesIn(const fs::path& directory) {
 class DosBoxTunnelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (FindOnPath("dosbox").empty()) GTEST_SKIP() << "dosbox is not installed";
+    if (!FindExecutable("dosbox")) GTEST_SKIP() << "dosbox is not installed";
     server.emplace(base.Path() / "server");
     ASSERT_TRUE(server->WaitUntilServing(30s)) << "DOSBox's tunnel server did not answer";
     for (const char* side : {"from", "to"}) fs::create_directories(base.Path() / side);
@@ -61,7 +61,7 @@ class DosBoxTunnelTest : public ::testing::Test {
                           << "[autoexec]\nmount c \"" << drive.string() << "\"\n"
                           << "ipxnet connect 127.0.0.1 " << server->Port() << "\nc:\n"
                           << program << "\nexit\n";
-    SpawnedProgram dosbox({FindOnPath("dosbox"), "-conf", config.string()},
+    SpawnedProgram dosbox({*FindExecutable("dosbox"), "-conf", config.string()},
                           {"HOME=" + (base.Path() / "server" / "home").string(),
                            "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
                           true);

@@ -33,7 +33,7 @@ class MapperExchange : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    if (test::FindOnPath("dosbox").empty()) GTEST_SKIP() << "dosbox is not installed";
+    if (!FindExecutable("dosbox")) GTEST_SKIP() << "dosbox is not installed";
     if (!sender.Problem().empty()) GTEST_SKIP() << sender.Problem();
     server.emplace(base.Path());
     ASSERT_TRUE(server->WaitUntilServing(30s)) << "DOSBox's tunnel server did not answer";

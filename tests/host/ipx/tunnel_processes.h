@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/devices/executable_search.h"
 #include "tests/host/ipx/fake_tunnel_server.h"
 
 extern char** environ;
@@ -134,16 +135,6 @@ class SpawnedProgram {
   std::optional<int> status_;
 };
 
-inline std::string FindOnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream directories(path != nullptr ? path : "");
-  for (std::string directory; std::getline(directories, directory, ':');) {
-    const std::string candidate = directory + "/" + program;
-    if (!directory.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
-
 // A free UDP port on loopback, for a server to take.
 inline std::uint16_t FreeUdpPort() {
   UdpEndpoint probe;
@@ -164,7 +155,7 @@ class DosBoxTunnelServer {
     const std::filesystem::path config = directory / "server.conf";
     std::ofstream(config) << "[sdl]\noutput=surface\n[cpu]\ncycles=fixed 1000\n[ipx]\nipx=true\n"
                           << "[autoexec]\nipxnet startserver " << port_ << "\n";
-    const std::string dosbox = FindOnPath("dosbox");
+    const std::string dosbox = FindExecutable("dosbox").value_or("");
     if (dosbox.empty()) return;
     program_.emplace(std::vector<std::string>{dosbox, "-conf", config.string()},
                      std::vector<std::string>{"HOME=" + (directory / "home").string(),

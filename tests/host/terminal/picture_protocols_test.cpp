@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/devices/executable_search.h"
 #include "platform/host/terminal/screen_renderer_kitty.h"
 #include "platform/host/terminal/screen_renderer_scaled_picture.h"
 #include "platform/host/terminal/terminal_replies.h"
@@ -47,19 +48,6 @@ std::string StringSequence(std::string_view bytes, std::string_view introducer) 
   const std::size_t end = bytes.find("\x1b\\", start);
   if (end == std::string_view::npos) return {};
   return std::string(bytes.substr(start, end + 2 - start));
-}
-
-std::optional<std::filesystem::path> FindOnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string_view folders = path ? path : "/usr/bin:/bin";
-  while (!folders.empty()) {
-    const std::size_t colon = folders.find(':');
-    const std::filesystem::path candidate =
-        std::filesystem::path(folders.substr(0, colon)) / program;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    folders.remove_prefix(colon == std::string_view::npos ? folders.size() : colon + 1);
-  }
-  return std::nullopt;
 }
 
 std::optional<DecodedImage> ReadPng(const std::filesystem::path& file) {
@@ -147,7 +135,7 @@ class SixelPicture : public PictureFixture {
   SixelPicture() : PictureFixture(PictureProtocol::Sixel, 30, 640, 510) {}
 
   void SetUp() override {
-    const auto found = FindOnPath("sixel2png");
+    const auto found = FindExecutable("sixel2png");
     if (!found) GTEST_SKIP() << "sixel2png (Debian libsixel-bin) is not on PATH";
     sixel2png_ = *found;
   }
