@@ -13,6 +13,7 @@
 #include "tests/support/host_files.h"
 #include "tests/support/run_command.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/unprivileged_user.h"
 
 namespace gk {
 namespace {
@@ -22,6 +23,7 @@ using namespace std::chrono_literals;
 using pty::TmuxSession;
 using testing::ReadHostFile;
 using testing::RunCommand;
+using testing::TemporaryUser;
 using testing::WriteHostFile;
 
 constexpr const char* kMapPrompt = "Enter full path of the MAPS";
@@ -131,15 +133,11 @@ TEST_F(SpinePtyTest, DemoGameDirectoryStartsWithTheMapPrompt) {
 // settings in the user's data directory.
 TEST_F(SpinePtyTest, UnwritableBinaryDirectoryUsesThePerUserDataDirectory) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to create an unprivileged user";
-  const std::string user = "gkspine" + std::to_string(::getpid());
   const fs::path home = scratch_.Path() / "home";
   fs::create_directories(home);
-  const auto added = RunCommand({"useradd", "-M", "-N", "-d", home.string(), user});
-  if (added.exitCode != 0) GTEST_SKIP() << "cannot create a user: " << added.errors;
-  struct UserRemoval {
-    std::string name;
-    ~UserRemoval() { RunCommand({"userdel", name}); }
-  } removal{user};
+  const TemporaryUser temporaryUser("gkspine", home);
+  if (!temporaryUser.Problem().empty()) GTEST_SKIP() << temporaryUser.Problem();
+  const std::string& user = temporaryUser.Name();
   RunCommand({"chown", "-R", user, home.string(), game_.string()});
   const fs::path mapper = InstallMapper(scratch_.Path() / "bin");  // root's, 0755
 

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "tests/support/run_command.h"
+
 namespace gk::testing {
 namespace {
 
@@ -60,6 +62,16 @@ void RunAsNobody(const std::function<int()>& checks) {
   const int code = WEXITSTATUS(status);
   EXPECT_NE(code, kNotNobody) << "the child could not become nobody";
   EXPECT_TRUE(code == 0 || code == kNotNobody) << "checks that failed as nobody: " << code;
+}
+
+TemporaryUser::TemporaryUser(const std::string& prefix, const std::filesystem::path& home)
+    : name_(prefix + std::to_string(getpid())) {
+  const CommandResult added = RunCommand({"useradd", "-M", "-N", "-d", home.string(), name_});
+  if (added.exitCode != 0) problem_ = "cannot create a user: " + added.errors;
+}
+
+TemporaryUser::~TemporaryUser() {
+  if (problem_.empty()) RunCommand({"userdel", name_});
 }
 
 }  // namespace gk::testing

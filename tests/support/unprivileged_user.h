@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
 
 namespace gk::testing {
 
@@ -19,5 +21,24 @@ class UnprivilegedUserTest : public ::testing::Test {
 // in the child, an exception or a signal counts too. The test fails unless
 // the child reports none.
 void RunAsNobody(const std::function<int()>& checks);
+
+// A user of its own for one test, for programs that run as another user
+// (tmux's runuser): made with useradd (no home directory made, no group of
+// its own) and removed with userdel at the end. Problem() tells why it could
+// not be made; it is empty when the user exists.
+class TemporaryUser {
+ public:
+  TemporaryUser(const std::string& prefix, const std::filesystem::path& home = "/nonexistent");
+  ~TemporaryUser();
+  TemporaryUser(const TemporaryUser&) = delete;
+  TemporaryUser& operator=(const TemporaryUser&) = delete;
+
+  const std::string& Name() const { return name_; }
+  const std::string& Problem() const { return problem_; }
+
+ private:
+  std::string name_;
+  std::string problem_;
+};
 
 }  // namespace gk::testing

@@ -11,6 +11,7 @@
 #include "tests/support/mapper_machine.h"
 #include "tests/support/run_command.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/unprivileged_user.h"
 
 namespace gk::pty {
 namespace {
@@ -137,13 +138,9 @@ TEST_F(UsermapsInTerminal, ControlBytesInHostNamesChangeNoOtherCell) {
 TEST_F(UsermapsInTerminal, UnreadableMapForAnUnprivilegedUser) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to create an unprivileged user";
   if (!machine.Problem().empty()) GTEST_SKIP() << machine.Problem();
-  const std::string user = "gkmaps" + std::to_string(::getpid());
-  const auto added = testing::RunCommand({"useradd", "-M", "-N", "-d", "/nonexistent", user});
-  if (added.exitCode != 0) GTEST_SKIP() << "cannot create a user: " << added.errors;
-  struct UserRemoval {
-    std::string name;
-    ~UserRemoval() { testing::RunCommand({"userdel", name}); }
-  } removal{user};
+  const testing::TemporaryUser temporaryUser("gkmaps");
+  if (!temporaryUser.Problem().empty()) GTEST_SKIP() << temporaryUser.Problem();
+  const std::string& user = temporaryUser.Name();
   const fs::path root = machine.GameDirectory().parent_path();
   testing::WriteHostFile(Maps() / "OPEN.MAP", std::string("\x07\0\0\0", 4) + std::string(22, '\0'));
   testing::WriteHostFile(Maps() / "SECRET.MAP", std::string(5000, 'x'));

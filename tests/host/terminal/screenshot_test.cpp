@@ -18,8 +18,8 @@
 #include "platform/virtual/temporary_directory.h"
 #include "tests/host/terminal/vga_colours.h"
 #include "tests/support/pty_terminal.h"
-#include "tests/support/run_command.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/unprivileged_user.h"
 
 namespace gk::test {
 namespace {
@@ -172,13 +172,9 @@ TEST_F(ScreenshotKey, TheHostTakesF12AndTheProgramNeverSeesIt) {
 // A map directory the player cannot write: no file, and the program goes on.
 TEST_F(ScreenshotKey, AReadOnlyDirectoryChangesNothing) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to create an unprivileged user";
-  const std::string user = "gkshot" + std::to_string(getpid());
-  const auto added = testing::RunCommand({"useradd", "-M", "-N", "-d", "/nonexistent", user});
-  if (added.exitCode != 0) GTEST_SKIP() << "cannot create a user: " << added.errors;
-  struct UserRemoval {
-    std::string name;
-    ~UserRemoval() { testing::RunCommand({"userdel", name}); }
-  } removal{user};
+  const testing::TemporaryUser temporaryUser("gkshot");
+  if (!temporaryUser.Problem().empty()) GTEST_SKIP() << temporaryUser.Problem();
+  const std::string& user = temporaryUser.Name();
   fs::permissions(maps_.Path(), fs::perms::owner_all | fs::perms::group_read |
                                     fs::perms::group_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
