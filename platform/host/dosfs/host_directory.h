@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_files.h"
+
 namespace gk::dosfs {
 
 // What a host entry is for the DOS namespace, which holds only regular files
@@ -14,12 +16,20 @@ namespace gk::dosfs {
 enum class EntryKind { Missing, File, Directory, Other };
 
 // The names a host directory lists, in the host's order, without "." and
-// "..". Returns 0 or the errno of the failure.
-int ListHostDirectory(const std::string& directory, std::vector<std::string>& names);
+// "..", and beside each what the listing says it is: a file or a directory
+// where the host tells, Missing where only a stat can tell (a link, or a
+// file system that does not say). Returns 0 or the errno of the failure.
+int ListHostDirectory(const std::string& directory, std::vector<std::string>& names,
+                      std::vector<EntryKind>& kinds);
 
 // The directory and the name joined by one slash (the root has its own).
 std::string JoinHostPath(std::string_view directory, std::string_view name);
 
 EntryKind StatEntry(const std::string& path, struct stat& info);
+EntryKind KindOf(const struct stat& info);
+
+// The version of a stat'ed entry, settling while its modification time is
+// less than two seconds old (or in the future) on the host's clock.
+FileVersion VersionOf(const struct stat& info);
 
 }  // namespace gk::dosfs
