@@ -4,6 +4,7 @@
 // the same keys in a small directory. Prints TABLE lines for the benchmark
 // table.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -11,13 +12,13 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/table_line.h"
 #include "platform/virtual/virtual_platform.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
@@ -42,19 +43,6 @@ double Median(std::vector<double> times) {
 double Percentile95(std::vector<double> times) {
   std::sort(times.begin(), times.end());
   return times[std::min(times.size() - 1, times.size() * 95 / 100)];
-}
-
-std::string Figure(double milliseconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f ms", milliseconds);
-  return text;
-}
-
-void Table(const std::string& what, double figure, const std::string& reference,
-           double referenceFigure) {
-  std::printf("TABLE\t%s\t%s\t%s\t%s\t%.2f×\n", what.c_str(), Figure(figure).c_str(),
-              reference.c_str(), Figure(referenceFigure).c_str(), figure / referenceFigure);
-  std::fflush(stdout);
 }
 
 std::string MapName(int i) {
@@ -131,7 +119,7 @@ void Scan(int maps, int runs) {
   }
   std::printf("scan of %d maps: median %.2f ms (bare listing %.2f ms)\n", maps, Median(scans),
               Median(bare));
-  Table("scan, " + std::to_string(maps) + " maps", Median(scans), "bare readdir + stat",
+  gk::bench::PrintTableLine("scan, " + std::to_string(maps) + " maps", Median(scans), "bare readdir + stat",
         Median(bare));
 }
 
@@ -177,7 +165,7 @@ void Keys(const std::string& what, int maps, int descriptionLines) {
   std::printf("%s: median %.3f ms, p95 %.3f ms (small directory: median %.3f, p95 %.3f)\n",
               what.c_str(), Median(times), Percentile95(times), Median(reference),
               Percentile95(reference));
-  Table(what + ", p95", Percentile95(times), "300 maps, 10-line file", Percentile95(reference));
+  gk::bench::PrintTableLine(what + ", p95", Percentile95(times), "300 maps, 10-line file", Percentile95(reference));
 }
 
 }  // namespace
