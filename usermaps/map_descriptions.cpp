@@ -115,7 +115,8 @@ void IndexLine(std::string_view head, std::uint32_t start, DescriptionIndex& ind
        open = head.find('[', open + 1)) {
     const std::size_t last = std::min(head.size(), open + DescriptionIndex::kLongestKey);
     for (std::size_t close = open + 1; close < last; ++close) {
-      if (head[close] == ']') index.lineOfKey[std::string(head.substr(open, close - open + 1))] = start;
+      if (head[close] == ']')
+        index.lineOfKey[std::string(head.substr(open, close - open + 1))] = start;
     }
   }
 }

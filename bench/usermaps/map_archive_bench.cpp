@@ -1,8 +1,9 @@
 // Large map archives: the scan of a directory of 384, 10,000 and 100,000
-// maps against a bare listing of the same directory, and browser keys with a
-// 100,000-line descriptions file and in a directory of 100,000 maps against
-// the same keys in a small directory. Prints TABLE lines for the benchmark
-// table.
+// maps against a bare listing of the same directory; the real Mapper
+// opening its browser on 100,000 maps in a pseudo-terminal, with its peak
+// resident set; and browser keys with a 100,000-line descriptions file and
+// in a directory of 100,000 maps against the same keys in a small
+// directory. Prints TABLE lines for the benchmark table.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,6 +23,8 @@
 #include "platform/virtual/virtual_platform.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
+#include "tests/support/mapper_machine.h"
+#include "tests/support/pty_terminal.h"
 #include "textui/keys.h"
 #include "usermaps/map_list.h"
 #include "usermaps/usermap_browser.h"
@@ -119,8 +122,67 @@ void Scan(int maps, int runs) {
   }
   std::printf("scan of %d maps: median %.2f ms (bare listing %.2f ms)\n", maps, Median(scans),
               Median(bare));
-  gk::bench::PrintTableLine("scan, " + std::to_string(maps) + " maps", Median(scans), "bare readdir + stat",
-        Median(bare));
+  gk::bench::PrintTableLine("scan, " + std::to_string(maps) + " maps", Median(scans),
+                            "bare readdir + stat", Median(bare));
+}
+
+// The real Mapper from its main screen: U to the complete browser on a
+// directory of maps; the time and the process's peak resident set in MB.
+struct BrowserOpening {
+  double milliseconds = -1;
+  double peakMegabytes = 0;
+};
+
+double PeakMegabytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  }
+  return 0;
+}
+
+BrowserOpening OpenBrowser(int maps) {
+  gk::pty::MapperMachine machine;
+  if (!machine.Problem().empty()) {
+    std::fprintf(stderr, "no Mapper to start: %s\n", machine.Problem().c_str());
+    return {};
+  }
+  const fs::path directory = machine.GameDirectory().parent_path() / "MAPS";
+  for (int i = 0; i < maps; ++i) std::ofstream(directory / MapName(i)) << std::string(26, '\0');
+  AgeDirectory(directory);
+  gk::test::PtyTerminal::Options options;
+  options.rows = 50;
+  options.workingDirectory = machine.GameDirectory().string();
+  options.environment = {"HOME=" + machine.GameDirectory().parent_path().string()};
+  gk::test::PtyTerminal terminal(machine.Binary().string(), {}, options);
+  if (!terminal.WaitForText(U"*** GORVASH KELBRUN Mapper v1.0 ***")) return {};
+  terminal.Settle(std::chrono::milliseconds(800));  // the fade-in
+  const std::u32string count = maps >= gk::kMapListCapacity - 1 ? U"Maps: 383" : U"Maps:";
+  const auto start = Clock::now();
+  terminal.Type("u");
+  if (!terminal.WaitFor([&] { return terminal.Shows(U"Select <Enter>") && terminal.Shows(count); },
+                        std::chrono::seconds(60))) {
+    std::fprintf(stderr, "the browser did not come\n");
+    return {};
+  }
+  BrowserOpening opening{MillisecondsSince(start), PeakMegabytes(terminal.Pid())};
+  terminal.HangUp();
+  return opening;
+}
+
+void RealBrowser() {
+  constexpr int kMaps = 100'000;
+  const BrowserOpening small = OpenBrowser(300);
+  const BrowserOpening large = OpenBrowser(kMaps);
+  if (small.milliseconds < 0 || large.milliseconds < 0) return;
+  std::printf(
+      "the Mapper's browser on %d maps: %.1f ms, peak resident set %.1f MB "
+      "(on 300 maps: %.1f ms, %.1f MB)\n",
+      kMaps, large.milliseconds, large.peakMegabytes, small.milliseconds, small.peakMegabytes);
+  gk::bench::PrintTableLine("U to the complete browser, 100000 maps", large.milliseconds,
+                            "the same on 300 maps", small.milliseconds);
+  gk::bench::PrintTableLine("peak resident set, browser on 100000 maps", large.peakMegabytes,
+                            "the same on 300 maps", small.peakMegabytes, "MB");
 }
 
 // Times of each Down key from the first map to the last of the list, each
@@ -165,7 +227,8 @@ void Keys(const std::string& what, int maps, int descriptionLines) {
   std::printf("%s: median %.3f ms, p95 %.3f ms (small directory: median %.3f, p95 %.3f)\n",
               what.c_str(), Median(times), Percentile95(times), Median(reference),
               Percentile95(reference));
-  gk::bench::PrintTableLine(what + ", p95", Percentile95(times), "300 maps, 10-line file", Percentile95(reference));
+  gk::bench::PrintTableLine(what + ", p95", Percentile95(times), "300 maps, 10-line file",
+                            Percentile95(reference));
 }
 
 }  // namespace
@@ -174,6 +237,7 @@ int main() {
   Scan(384, 20);
   Scan(10'000, 10);
   Scan(100'000, 3);
+  RealBrowser();
   Keys("browser key, 100,000-line DAVERAVE.DSC", 300, 100'000);
   Keys("browser key, 100,000 maps", 100'000, 10);
   return 0;

@@ -77,12 +77,24 @@ std::vector<std::string> FuzzSeeds() {
   return {
       Encode({"ARENA.MAP", "arena.map", "The Long Hall of Echoes.map", "the long hall.map",
               "\x01levels.new", "\x02C:\\SUB\\THELON~1.MAP", "\x02..\\SUB\\.\\arena.map"}),
-      Encode({"a b.map", "ab.map", ".hidden", "x.tar.gz", "README", "\x01" "Dir With Blanks",
-              "\x02\\SUB\\*.*", "\x02" "C:SUB\\DIRWIT~1\\..\\AB.MAP"}),
-      Encode({"\xe9t\xe9.map", "a\\b.map", "c:d.map", "x*y?.map", "\x01" "c\\d",
-              "\x02" "C:\\SUB\\A\\B.MAP"}),
+      Encode({"a b.map", "ab.map", ".hidden", "x.tar.gz", "README",
+              "\x01"
+              "Dir With Blanks",
+              "\x02\\SUB\\*.*",
+              "\x02"
+              "C:SUB\\DIRWIT~1\\..\\AB.MAP"}),
+      Encode({"\xe9t\xe9.map", "a\\b.map", "c:d.map", "x*y?.map",
+              "\x01"
+              "c\\d",
+              "\x02"
+              "C:\\SUB\\A\\B.MAP"}),
       Encode({"LONGNAME1.MAP", "LONGNAME2.MAP", "LONGNAME3.MAP", "LONGNA~1.MAP", "longname.map",
-              "\x02" "C:\\SUB\\LONGNA~2.MAP", "\x02" "D:\\X", "\x02" "C:\\SUB\\LONGNAME.MAPX"}),
+              "\x02"
+              "C:\\SUB\\LONGNA~2.MAP",
+              "\x02"
+              "D:\\X",
+              "\x02"
+              "C:\\SUB\\LONGNAME.MAPX"}),
   };
 }
 

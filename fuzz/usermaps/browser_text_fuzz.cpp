@@ -30,8 +30,7 @@ Input Parse(std::string_view data) {
   input.name = std::string(data.substr(1, length));
   std::erase_if(input.name, [](char c) { return c == '\0' || c == '/' || c == '\\'; });
   input.description = std::string(data.substr(1 + length, 300));
-  std::erase_if(input.description,
-                [](char c) { return c == '\r' || c == '\n' || c == '\x1a'; });
+  std::erase_if(input.description, [](char c) { return c == '\r' || c == '\n' || c == '\x1a'; });
   return input;
 }
 
@@ -95,10 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A key with a line end or a 1Ah in it matches no line.
   const bool matches = key.find_first_of("\r\n\x1a") == std::string::npos;
   const std::string value =
-      matches ? WithoutTrailingSpaces((key + " " + input.description).substr(0, 255).substr(key.size()))
-              : std::string();
-  const std::string line =
-      ((value.empty() ? mapName : value) + " [1 Kb]").substr(0, 79);
+      matches
+          ? WithoutTrailingSpaces((key + " " + input.description).substr(0, 255).substr(key.size()))
+          : std::string();
+  const std::string line = ((value.empty() ? mapName : value) + " [1 Kb]").substr(0, 79);
 
   std::string below;
   machine.PushPause(1);

@@ -23,22 +23,28 @@ std::int64_t Nanoseconds(const timespec& time) {
 
 }  // namespace
 
-int ListHostDirectory(const std::string& directory, std::vector<std::string>& names,
-                      std::vector<EntryKind>& kinds) {
-  names.clear();
-  kinds.clear();
+int ListHostDirectory(const std::string& directory, HostListing& listing) {
+  listing = {};
   const std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(directory.c_str()), closedir);
   if (!stream) return errno;
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(stream.get());
-    if (entry == nullptr) return errno;
+    if (entry == nullptr) break;
     const std::string_view name = entry->d_name;
     if (name != "." && name != "..") {
-      names.emplace_back(name);
-      kinds.push_back(KindOfListed(entry->d_type));
+      listing.bytes.append(name.data(), name.size() + 1);
+      listing.kinds.push_back(KindOfListed(entry->d_type));
     }
   }
+  if (errno != 0) return errno;
+  listing.names.reserve(listing.kinds.size());
+  for (std::size_t start = 0; start < listing.bytes.size();) {
+    const std::size_t end = listing.bytes.find('\0', start);
+    listing.names.emplace_back(listing.bytes.data() + start, end - start);
+    start = end + 1;
+  }
+  return 0;
 }
 
 std::string JoinHostPath(std::string_view directory, std::string_view name) {

@@ -131,8 +131,7 @@ DosError HostDosFiles::Parse(std::string_view path, dosfs::LastComponent last,
 
 // A directory is listed again only when it changed since its last listing,
 // or may have changed unseen (a modification time too recent to tell).
-const HostDosFiles::Listing* HostDosFiles::ListingOf(const std::string& hostDirectory,
-                                                     int& error) {
+const HostDosFiles::Listing* HostDosFiles::ListingOf(const std::string& hostDirectory, int& error) {
   Listing& listing = listings_[hostDirectory];
   struct stat info {};
   const bool known = stat(hostDirectory.c_str(), &info) == 0;
@@ -141,24 +140,24 @@ const HostDosFiles::Listing* HostDosFiles::ListingOf(const std::string& hostDire
     error = 0;
     return &listing;
   }
-  std::vector<std::string> hostNames;
-  std::vector<EntryKind> listedKinds;
+  dosfs::HostListing listed;
   listing.listed = false;
-  error = dosfs::ListHostDirectory(hostDirectory, hostNames, listedKinds);
+  error = dosfs::ListHostDirectory(hostDirectory, listed);
   if (error != 0) return nullptr;
-  listing.names.Update(hostNames);
+  listing.names.Update(listed.names);
   const dosfs::DirectoryNames::Entry* first = listing.names.Entries().data();
   listing.kinds.assign(listing.names.Entries().size(), EntryKind::Missing);
   listing.byName.clear();
-  for (std::size_t i = 0; i < hostNames.size(); ++i) {
-    if (const auto* entry = listing.names.FindHostName(hostNames[i])) {
-      listing.kinds[static_cast<std::size_t>(entry - first)] = listedKinds[i];
+  listing.byName.reserve(listed.names.size());
+  for (std::size_t i = 0; i < listed.names.size(); ++i) {
+    if (const auto* entry = listing.names.FindHostName(listed.names[i])) {
+      listing.kinds[static_cast<std::size_t>(entry - first)] = listed.kinds[i];
       listing.byName.push_back(static_cast<std::uint32_t>(entry - first));
     }
   }
-  std::sort(listing.byName.begin(), listing.byName.end(), [first](std::uint32_t a, std::uint32_t b) {
-    return first[a].dosName < first[b].dosName;
-  });
+  std::sort(
+      listing.byName.begin(), listing.byName.end(),
+      [first](std::uint32_t a, std::uint32_t b) { return first[a].dosName < first[b].dosName; });
   listing.version = version;
   listing.listed = known;
   return &listing;
@@ -527,9 +526,8 @@ std::shared_ptr<HostDosFiles::Search> HostDosFiles::StartSearch(const std::strin
     };
     for (std::size_t dot = listed; dot < search->matches.size(); ++dot) {
       const Search::Match match = search->matches[dot];
-      const auto place = std::lower_bound(search->matches.begin(),
-                                          search->matches.begin() + static_cast<long>(dot), match,
-                                          byName);
+      const auto place = std::lower_bound(
+          search->matches.begin(), search->matches.begin() + static_cast<long>(dot), match, byName);
       std::rotate(place, search->matches.begin() + static_cast<long>(dot),
                   search->matches.begin() + static_cast<long>(dot) + 1);
     }
@@ -545,8 +543,8 @@ bool HostDosFiles::Search::Next(DosDirEntry& entry) {
     const EntryKind kind = StatAt(directory, hostName, info);
     // Gone, or turned into something else, since the search started.
     if (kind != (match.isDirectory ? EntryKind::Directory : EntryKind::File)) continue;
-    entry = DirEntryOf(std::string(DosName(match)), kind, info,
-                       match.entry >= kDotDot ? "" : hostName);
+    entry =
+        DirEntryOf(std::string(DosName(match)), kind, info, match.entry >= kDotDot ? "" : hostName);
     if ((entry.attributes & excluded) == 0) return true;
   }
   return false;
