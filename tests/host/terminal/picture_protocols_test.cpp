@@ -382,7 +382,7 @@ TEST_F(SixelPicture, LeavingGraphicsClearsTheImageAwayAndRepaintsEveryTextCell) 
   ASSERT_THAT(Show(), HasSubstr("\x1bP"));
   display_.mode = VideoMode::Text80x25;
   const std::string bytes = Show();
-  EXPECT_THAT(bytes, StartsWith("\x1b[0m\x1b[2J"));
+  EXPECT_THAT(bytes, StartsWith(std::string(kRepaintStart)));
   EXPECT_THAT(bytes, Not(HasSubstr("\x1bP")));
   EXPECT_EQ(screen_->Cell(1, 1).glyph, U't');
   ExpectSameAsFreshRender();
