@@ -407,8 +407,7 @@ void ScreenRenderer::ScrollViewport(int rows) {
   State& state = *state_;
   const Viewport viewport{state.modeRows, state.terminal.rows, state.viewportTop};
   if (!viewport.Windowed() || viewport.WindowRows() == 0 || state.normalScreen) return;
-  state.viewportTop =
-      std::clamp(state.viewportTop + rows, viewport.FirstTop(), viewport.LastTop());
+  state.viewportTop = std::clamp(state.viewportTop + rows, viewport.FirstTop(), viewport.LastTop());
   state.viewportScrolled = true;
 }
 

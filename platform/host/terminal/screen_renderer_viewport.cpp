@@ -46,7 +46,8 @@ int FollowWork(const Viewport& viewport, const Display& display) {
   const KeepInView& keep = display.keepInView;
   if (keep.boxTop > 0) return KeepRowsInView(viewport, keep.boxTop, keep.boxBottom);
   if (keep.highlightRow > 0) return KeepRowsInView(viewport, keep.highlightRow, keep.highlightRow);
-  if (display.cursor.Visible()) return KeepRowsInView(viewport, display.cursor.row, display.cursor.row);
+  if (display.cursor.Visible())
+    return KeepRowsInView(viewport, display.cursor.row, display.cursor.row);
   return KeepRowsInView(viewport, 0, -1);
 }
 

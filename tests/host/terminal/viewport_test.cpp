@@ -52,14 +52,13 @@ TEST_F(ShortTerminal, WindowFollowsTheVisibleCursorWithFirstAndLastRowsPinned) {
     int top;
   };
   const Step steps[] = {
-      {1, 2},    // the mode starts at its top; row 1 is pinned
-      {29, 2},   // still inside: the window shows rows 2-29
-      {40, 13},  // below: just far enough to show it at the bottom of the window
-      {20, 13},  // inside: no move
-      {5, 5},    // above: it becomes the window's top row
-      {1, 5},    // the pinned rows are always shown
-      {50, 5},
-      {49, 22},  // the window's last row is row 49
+      {1, 2},              // the mode starts at its top; row 1 is pinned
+      {29, 2},             // still inside: the window shows rows 2-29
+      {40, 13},            // below: just far enough to show it at the bottom of the window
+      {20, 13},            // inside: no move
+      {5, 5},              // above: it becomes the window's top row
+      {1, 5},              // the pinned rows are always shown
+      {50, 5},  {49, 22},  // the window's last row is row 49
   };
   for (const Step& step : steps) {
     ShowCursorAt(step.cursorRow);
@@ -100,7 +99,8 @@ TEST_F(ShortTerminal, TheWindowKeepsWhatTheScreenAsksInItsOrder) {
     Show();
     FillMode(VideoMode::Text80x50);
     display_.keepInView = c.keep;
-    display_.cursor = c.cursorVisible ? Cursor{5, c.cursorRow, 6, 7} : Cursor{5, c.cursorRow, 0x20, 0};
+    display_.cursor =
+        c.cursorVisible ? Cursor{5, c.cursorRow, 6, 7} : Cursor{5, c.cursorRow, 0x20, 0};
     Show();
     SCOPED_TRACE(c.what);
     ExpectWindow(c.top);
