@@ -207,8 +207,9 @@ std::string ScreenRenderer::TooSmallNotice() {
   return out;
 }
 
+// The normal screen keeps the terminal's own palette for what is on it.
 ColourEncoding ScreenRenderer::State::Encoding() const {
-  if (terminal.paletteChanges) return ColourEncoding::Palette;
+  if (terminal.paletteChanges && !normalScreen) return ColourEncoding::Palette;
   return terminal.colours == TerminalColours::TrueColour ? ColourEncoding::TrueColour
                                                          : ColourEncoding::Colours256;
 }

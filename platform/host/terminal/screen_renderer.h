@@ -159,7 +159,8 @@ class ScreenRenderer {
   // The terminal shows the display's text rows one to one on its normal
   // screen, below a started program's output: the next Renders send only
   // the cells that change, without a clear, a window or mouse reporting,
-  // until Invalidate or SetTerminal. The current rendition must be SGR 0.
+  // until Invalidate or SetTerminal; colours are direct, the terminal's
+  // palette stays its own. The current rendition must be SGR 0.
   void ContinueOnNormalScreen(const Display& display);
 
   // The first mode row of the window (1 when all rows fit, else 2 or more).

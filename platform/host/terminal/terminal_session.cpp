@@ -66,6 +66,10 @@ std::string_view Environment(const char* name) {
   return value ? value : "";
 }
 
+std::string CursorPosition(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
 std::string ResizeRequest(int rows, int columns) {
   return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t";
 }
@@ -334,6 +338,7 @@ void TerminalSession::Release() {
     bytes += renderer_.Render(display_);
     bytes += renderer_.RestoreTerminal();
     bytes += ResetModes(found_);
+    bytes += CursorPosition(display_.cursor.row, display_.cursor.column);
   }
   bytes += kShowCursor;
   Write(bytes);
@@ -356,7 +361,7 @@ void TerminalSession::Reacquire() {
     if (row > rows) {
       // Below the display's rows: the output moves up into the scroll-back
       // until the cursor stands on the display's last row.
-      Write("\x1b[" + std::to_string(renderer_.Terminal().rows) + ";1H" +
+      Write(CursorPosition(renderer_.Terminal().rows, 1) +
             std::string(static_cast<std::size_t>(row - rows), '\n'));
       row = rows;
     }
@@ -397,7 +402,7 @@ std::string TerminalSession::LastWordsOnNormalScreen() {
   const Cursor& cursor = display_.cursor;
   if (cursor.row >= display_.text.rows) return "\x1b[0m\r\n";
   std::string bytes = renderer_.Render(display_);
-  bytes += "\x1b[0m\x1b[" + std::to_string(cursor.row) + ";" + std::to_string(cursor.column) + "H";
+  bytes += "\x1b[0m" + CursorPosition(cursor.row, cursor.column);
   if (cursor.column != 1) bytes += "\r\n";
   return bytes;
 }

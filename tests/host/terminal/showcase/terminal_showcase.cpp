@@ -178,12 +178,15 @@ void ShowSocket(gk::HostPlatform& host) {
 }
 
 void ShowRun(Platform& platform, std::string_view program, std::string_view tail) {
-  DrawFrame(platform, "Run a program");
-  gk::WriteAt(platform, "x runs it", 3, 12, kText);
+  const auto draw = [&platform] {
+    DrawFrame(platform, "Run a program");
+    gk::WriteAt(platform, "x runs it", 3, 12, kText);
+  };
+  draw();
   for (;;) {
     const std::uint8_t code = platform.keyboard.ReadKey();
     if (code == 'q') platform.process.Exit(0);
-    if (code == 'r') ShowRun(platform, program, tail);
+    if (code == 'r') draw();
     if (code != 'x' && code != 's') continue;
     platform.console.ClearScreen();
     if (code == 'x') {
