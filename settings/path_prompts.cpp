@@ -99,8 +99,8 @@ std::optional<PathAnswer> ReadPathAnswer(Platform& platform, const PathPromptScr
   }
   PathAnswer answer;
   if (IsHostPath(typed)) {
-    answer.hostPath = typed.size() > 1 && typed.back() == '/' ? typed.substr(0, typed.size() - 1)
-                                                              : typed;
+    answer.hostPath =
+        typed.size() > 1 && typed.back() == '/' ? typed.substr(0, typed.size() - 1) : typed;
     answer.dosPath = WithoutTrailingSeparator(platform.files.DosPathOf(answer.hostPath));
     if (answer.dosPath.empty()) {
       Refuse(platform, LineWithPath("Not found on any DOS drive: ", answer.hostPath, ""));
@@ -110,8 +110,8 @@ std::optional<PathAnswer> ReadPathAnswer(Platform& platform, const PathPromptScr
     answer.dosPath = WithoutTrailingSeparator(typed);
   }
   if (answer.dosPath.size() > longest) {
-    Refuse(platform, "Too long for DOS: at most " + std::to_string(longest) +
-                         " characters, as DOS names it");
+    Refuse(platform,
+           "Too long for DOS: at most " + std::to_string(longest) + " characters, as DOS names it");
     return std::nullopt;
   }
   return answer;
@@ -180,8 +180,8 @@ PathPromptScreen MapDirectoryScreen(Platform& platform) {
   if (DirectoryExists(platform, current) && !current.Empty()) {
     ShowCurrent(screen, "Current directory -> ", current.View());
   } else {
-    screen.status = LineWithPath("Leave blank if you want ",
-                                 UpperCase(MapperSettings.GameDirectory), "");
+    screen.status =
+        LineWithPath("Leave blank if you want ", UpperCase(MapperSettings.GameDirectory), "");
   }
   return screen;
 }

@@ -58,8 +58,7 @@ void ReadFile(const std::string& file, GivenSettings& given) {
   if (stat(file.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) return;
   std::ifstream in(file);
   if (!in) {
-    throw std::runtime_error("cannot read the settings file " + file + ": " +
-                             std::strerror(errno));
+    throw std::runtime_error("cannot read the settings file " + file + ": " + std::strerror(errno));
   }
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {

@@ -1,4 +1,5 @@
-// The IPX driver seen through its installation check, for the line the Mapper leaves when none answered.
+// The IPX driver seen through its installation check, for the line the Mapper leaves when none
+// answered.
 #include "platform/host/ipx_absence_note.h"
 
 namespace gk {
@@ -13,8 +14,8 @@ std::string IpxAbsenceNote::Note() const {
   if (setting_.value.empty()) {
     return "IPX: no tunnel server is set (GKMAPPER_IPX, or ipx in " + HostSettingsFile() + ")";
   }
-  return "IPX: the tunnel server " + setting_.value + " did not answer (set in " +
-         setting_.origin + ")";
+  return "IPX: the tunnel server " + setting_.value + " did not answer (set in " + setting_.origin +
+         ")";
 }
 
 }  // namespace gk

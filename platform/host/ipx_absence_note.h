@@ -1,4 +1,5 @@
-// The IPX driver seen through its installation check, for the line the Mapper leaves when none answered.
+// The IPX driver seen through its installation check, for the line the Mapper leaves when none
+// answered.
 #pragma once
 
 #include <cstdint>

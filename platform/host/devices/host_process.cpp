@@ -77,7 +77,8 @@ void HostProcess::DisableBreakCheck() {
 void HostProcess::Exit(int code) {
   terminal_.Restore();
   if (exitNote_) {
-    if (const std::string note = exitNote_(); !note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+    if (const std::string note = exitNote_(); !note.empty())
+      std::fprintf(stderr, "%s\n", note.c_str());
   }
   std::fflush(nullptr);
   std::exit(code);

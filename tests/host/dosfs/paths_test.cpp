@@ -42,9 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"E=/srv/gk;d=/mnt/maps/;", {{'C', "/"}, {'D', "/mnt/maps"}, {'E', "/srv/gk"}}},
         SettingCase{"C=/home/ann/dos", {{'C', "/home/ann/dos"}}},
         SettingCase{"D=/with space/x;;", {{'C', "/"}, {'D', "/with space/x"}}},
-        SettingCase{"D=/first;D=/second", {}}, SettingCase{"H=/ok;D", {}},
-        SettingCase{"E=", {}}, SettingCase{"=/x", {}}, SettingCase{"1=/x", {}},
-        SettingCase{"DD=/x", {}}, SettingCase{"F=relative", {}}, SettingCase{"G:/x", {}}));
+        SettingCase{"D=/first;D=/second", {}}, SettingCase{"H=/ok;D", {}}, SettingCase{"E=", {}},
+        SettingCase{"=/x", {}}, SettingCase{"1=/x", {}}, SettingCase{"DD=/x", {}},
+        SettingCase{"F=relative", {}}, SettingCase{"G:/x", {}}));
 
 class PathsTest : public DosFilesTest {
  protected:
