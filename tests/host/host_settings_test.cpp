@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kVariables[] = {"XDG_CONFIG_HOME",  "HOME",         "GKMAPPER_DRIVES",
-                                      "GKMAPPER_DOSBOX",  "GKMAPPER_IPX", "GKMAPPER_VESA",
+constexpr const char* kVariables[] = {"XDG_CONFIG_HOME", "HOME",         "GKMAPPER_DRIVES",
+                                      "GKMAPPER_DOSBOX", "GKMAPPER_IPX", "GKMAPPER_VESA",
                                       "GKMAPPER_DISPLAY"};
 
 // Each test runs with its own home and settings file, and no settings in

@@ -438,8 +438,7 @@ TEST_F(HostPathPromptsTest, MissingHostDirectoryIsMadeUnderItsHostName) {
   NextPrompt();
   Answer(typed);
   machine.PushCheck([this, typed] {
-    EXPECT_NE(machine.Row(15).find("Directory " + typed + " does not exist !"),
-              std::string::npos);
+    EXPECT_NE(machine.Row(15).find("Directory " + typed + " does not exist !"), std::string::npos);
   });
   machine.PushKey('y');
   EXPECT_FALSE(machine.Run(PromptMapDirectory).has_value());

@@ -329,9 +329,7 @@ TEST_F(UsermapBrowser, LongNamesAreShownInCodePage437AndCutBeforeTheSize) {
     EXPECT_NE(machine.Row(1).find(" Caf\x82 ? [1 Kb] "), std::string::npos) << machine.Row(1);
   });
   Extended(scan::kDown);
-  Check([this] {
-    EXPECT_EQ(machine.Row(1), std::string(72, 'z') + " [1 Kb] ");
-  });
+  Check([this] { EXPECT_EQ(machine.Row(1), std::string(72, 'z') + " [1 Kb] "); });
   ThenEsc();
   Browse();
 }

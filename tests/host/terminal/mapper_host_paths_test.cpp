@@ -47,7 +47,9 @@ class MapperHostPathsTest : public ::testing::Test {
   }
   fs::path Home() const { return scratch_.Path() / "home"; }
   fs::path SettingsFile() const { return Home() / ".config" / "gkmapper" / "gkmapper.conf"; }
-  std::string StoredSettings() const { return ReadHostFile(fs::path(mapper_.Directory()) / "daverave.ini"); }
+  std::string StoredSettings() const {
+    return ReadHostFile(fs::path(mapper_.Directory()) / "daverave.ini");
+  }
   // The DOS form of a host directory, as the Mapper's drive C: shows it.
   static std::string DosForm(const fs::path& hostPath) {
     HostDosFiles files({{'C', "/"}});
@@ -84,8 +86,7 @@ class MapperHostPathsTest : public ::testing::Test {
 };
 
 // A Linux path with blanks and long names at the first run's map prompt is
-// stored, shown and passed on in its DOS form; F12 in the preview of the
-// main screen's Tab saves the picture beside the map.
+// stored, shown and passed on in its DOS form.
 TEST_F(MapperHostPathsTest, FirstRunMapPromptTakesALinuxPathInItsDosForm) {
   const fs::path maps = scratch_.Path() / "Gorvash Games" / "User Maps Collection";
   fs::create_directories(maps);
@@ -98,23 +99,12 @@ TEST_F(MapperHostPathsTest, FirstRunMapPromptTakesALinuxPathInItsDosForm) {
   terminal.Type(maps.string() + "\r");
   ASSERT_TRUE(terminal.WaitForText(kMainTitle)) << U8(terminal.ScreenText());
 
-  ASSERT_TRUE(TypeUntil(terminal, "u", U32(" Directory: " + dosMaps)))
-      << U8(terminal.ScreenText());
+  ASSERT_TRUE(TypeUntil(terminal, "u", U32(" Directory: " + dosMaps))) << U8(terminal.ScreenText());
   ASSERT_TRUE(TypeUntil(terminal, "a", U" ARENA [")) << U8(terminal.ScreenText());
   terminal.Settle();
   terminal.Type("\r");
   ASSERT_TRUE(terminal.WaitForText(kMainTitle));
   terminal.Settle(500ms);
-  terminal.Type("\t");
-  terminal.Settle(1000ms);
-  terminal.Type(kF12);
-  terminal.Settle(500ms);
-  EXPECT_TRUE(fs::exists(maps / "SHOT0001.PNG"));
-  EXPECT_FALSE(fs::exists(demo_ / "SHOT0001.PNG"));
-  EXPECT_FALSE(fs::exists(fs::path(mapper_.Directory()) / "SHOT0001.PNG"));
-  ASSERT_TRUE(TypeUntil(terminal, kEsc, kMainTitle));
-  terminal.Settle(500ms);
-
   ASSERT_TRUE(TypeUntil(terminal, kF2, U32("-map " + dosMaps + "\\ARENA.MAP")))
       << U8(terminal.ScreenText());
   EXPECT_NE(StoredSettings().find(dosMaps), std::string::npos);
@@ -148,10 +138,12 @@ TEST_F(MapperHostPathsTest, HomePathsNewDirectoriesAndPathsTooLongForDos) {
 }
 
 // A drive given in the settings file is there at every start, with no
-// environment variable.
+// environment variable. F12 in the preview of the main screen's Tab saves
+// the picture beside the map, though the map's drive is not the current one.
 TEST_F(MapperHostPathsTest, ADriveOfTheSettingsFileHoldsAcrossStarts) {
   const fs::path maps = scratch_.Path() / "Gorvash Games" / "User Maps";
   fs::create_directories(maps);
+  fs::copy_file(demo_ / "MAPS" / "ARENA.MAP", maps / "ARENA.MAP");
   WriteHostFile(SettingsFile(), "# my drives\ndrives = M=" + maps.string() + "\n");
   {
     PtyTerminal terminal(mapper_.Path(), {}, Options({}));
@@ -164,8 +156,20 @@ TEST_F(MapperHostPathsTest, ADriveOfTheSettingsFileHoldsAcrossStarts) {
   PtyTerminal terminal(mapper_.Path(), {}, Options({}));
   ASSERT_TRUE(terminal.WaitForText(kMainTitle)) << U8(terminal.ScreenText());
   EXPECT_FALSE(terminal.Shows(U"Map-Directory has changed !"));
-  ASSERT_TRUE(TypeUntil(terminal, "u", U" Directory: M:"));
   EXPECT_NE(StoredSettings().find("\x02M:"), std::string::npos);
+  // M: holds the map in its root, where the cursor starts.
+  ASSERT_TRUE(TypeUntil(terminal, "u", U" ARENA [")) << U8(terminal.ScreenText());
+  terminal.Settle();
+  terminal.Type("\r");
+  ASSERT_TRUE(terminal.WaitForText(kMainTitle));
+  terminal.Settle(500ms);
+  terminal.Type("\t");
+  terminal.Settle(1000ms);
+  terminal.Type(kF12);
+  terminal.Settle(500ms);
+  EXPECT_TRUE(fs::exists(maps / "SHOT0001.PNG"));
+  EXPECT_FALSE(fs::exists(demo_ / "SHOT0001.PNG"));
+  EXPECT_FALSE(fs::exists(fs::path(mapper_.Directory()) / "SHOT0001.PNG"));
 }
 
 // An empty GKMAPPER_IPX leaves the file's server in force; when no server
