@@ -2,6 +2,8 @@
 // prompts.
 #include "settings/path_prompts.h"
 
+#include <optional>
+
 #include "settings/credit_line.h"
 #include "settings/dos_path.h"
 #include "settings/file_helpers.h"
@@ -14,6 +16,24 @@
 namespace gk {
 
 namespace {
+
+// The cells of the input field: columns 5 to 76, inside the input box.
+constexpr int kPathFieldCells = 72;
+
+// An answer of a path prompt as DOS names it. A host path ("/..." or
+// "~/...") is turned into its DOS form through the drive table and the 8.3
+// aliases; any other answer is a DOS path, kept as typed.
+struct PathAnswer {
+  std::string dosPath;
+  std::string hostPath;  // as typed, for a host path; empty for a DOS path
+  // What the complaints show: the host path as typed, or the DOS path.
+  const std::string& Shown() const { return hostPath.empty() ? dosPath : hostPath; }
+};
+
+// What a prompt asks for: a directory (stored without one trailing
+// separator, at most 66 characters as DOS names it) or a program's file
+// path (at most 79).
+enum class PathKind { Directory, Program };
 
 constexpr std::string_view kTitle = "*** GORVASH KELBRUN Mapper v1.0 ***";
 constexpr std::uint32_t kComplaintMs = 2200;
@@ -90,25 +110,33 @@ std::string ShowPathPrompt(Platform& platform, const PathPromptScreen& screen) {
   return answer;
 }
 
+namespace {
+// Shows the prompt and reads one answer. An answer that fills the whole
+// field (it may have been cut), a host path that no drive holds, or one
+// whose DOS form is longer than DOS allows is refused with one line on the
+// prompt screen: then nothing.
 std::optional<PathAnswer> ReadPathAnswer(Platform& platform, const PathPromptScreen& screen,
-                                         std::size_t longest) {
+                                         PathKind kind) {
   const std::string typed = ShowPathPrompt(platform, screen);
   if (typed.size() >= static_cast<std::size_t>(kPathFieldCells)) {
     Refuse(platform, "The path fills the whole field and may be cut: type a shorter one");
     return std::nullopt;
   }
+  const bool directory = kind == PathKind::Directory;
   PathAnswer answer;
   if (IsHostPath(typed)) {
-    answer.hostPath =
-        typed.size() > 1 && typed.back() == '/' ? typed.substr(0, typed.size() - 1) : typed;
-    answer.dosPath = WithoutTrailingSeparator(platform.files.DosPathOf(answer.hostPath));
+    answer.hostPath = typed;
+    if (directory && typed.size() > 2 && typed.back() == '/') answer.hostPath.pop_back();
+    answer.dosPath = platform.files.DosPathOf(answer.hostPath);
     if (answer.dosPath.empty()) {
       Refuse(platform, LineWithPath("Not found on any DOS drive: ", answer.hostPath, ""));
       return std::nullopt;
     }
   } else {
-    answer.dosPath = WithoutTrailingSeparator(typed);
+    answer.dosPath = typed;
   }
+  if (directory) answer.dosPath = WithoutTrailingSeparator(answer.dosPath);
+  const std::size_t longest = directory ? kLongestDirectory : kLongestProgram;
   if (answer.dosPath.size() > longest) {
     Refuse(platform,
            "Too long for DOS: at most " + std::to_string(longest) + " characters, as DOS names it");
@@ -116,6 +144,7 @@ std::optional<PathAnswer> ReadPathAnswer(Platform& platform, const PathPromptScr
   }
   return answer;
 }
+}  // namespace
 
 void PauseOnComplaint(Platform& platform) {
   Pause(platform, kComplaintMs);
@@ -153,7 +182,8 @@ PathPromptScreen GameDirectoryScreen(Platform& platform) {
 
 void PromptGameDirectory(Platform& platform) {
   for (;;) {
-    const auto answer = ReadPathAnswer(platform, GameDirectoryScreen(platform), kLongestDirectory);
+    const auto answer =
+        ReadPathAnswer(platform, GameDirectoryScreen(platform), PathKind::Directory);
     if (!answer) continue;
     MapperSettings.GameDirectory.Assign(answer->dosPath);
     if (MapperSettings.GameDirectory.Empty()) EndOnEmptyAnswer(platform);
@@ -215,7 +245,7 @@ bool OfferToCreate(Platform& platform, PathAnswer& answer) {
 
 void PromptMapDirectory(Platform& platform) {
   for (;;) {
-    auto answer = ReadPathAnswer(platform, MapDirectoryScreen(platform), kLongestDirectory);
+    auto answer = ReadPathAnswer(platform, MapDirectoryScreen(platform), PathKind::Directory);
     if (!answer) continue;
     if (answer->dosPath.empty()) answer->dosPath = MapperSettings.GameDirectory.Str();
     if (DirectoryExists(platform, answer->dosPath) || OfferToCreate(platform, *answer)) {
@@ -248,7 +278,8 @@ PathPromptScreen ExternalProgramScreen(Platform& platform) {
 
 void PromptExternalProgram(Platform& platform) {
   for (;;) {
-    const auto answer = ReadPathAnswer(platform, ExternalProgramScreen(platform), kLongestProgram);
+    const auto answer =
+        ReadPathAnswer(platform, ExternalProgramScreen(platform), PathKind::Program);
     if (!answer) continue;
     MapperSettings.ExternalProgram.Assign(answer->dosPath);
     if (MapperSettings.ExternalProgram.Empty()) return;

@@ -1,9 +1,7 @@
 // The full-screen prompts for the paths the Mapper cannot do without, and the screen they share.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,30 +44,9 @@ struct PathPromptScreen {
   int barCells = 0;
 };
 
-// The cells of the input field: columns 5 to 76, inside the input box.
-inline constexpr int kPathFieldCells = 72;
-
 // Draws the prompt afresh and reads the answer in the field (it starts
 // empty).
 std::string ShowPathPrompt(Platform& platform, const PathPromptScreen& screen);
-
-// An answer of a path prompt as DOS names it. A host path ("/..." or
-// "~/...") is turned into its DOS form through the drive table and the 8.3
-// aliases; any other answer is a DOS path, kept as typed. One trailing
-// separator is dropped.
-struct PathAnswer {
-  std::string dosPath;
-  std::string hostPath;  // as typed, for a host path; empty for a DOS path
-  // What the complaints show: the host path as typed, or the DOS path.
-  const std::string& Shown() const { return hostPath.empty() ? dosPath : hostPath; }
-};
-
-// Shows the prompt and reads one answer. An answer that fills the whole
-// field (it may have been cut), a host path that no drive holds, or one
-// whose DOS form is longer than `longest` is refused with one line on the
-// prompt screen: then nothing.
-std::optional<PathAnswer> ReadPathAnswer(Platform& platform, const PathPromptScreen& screen,
-                                         std::size_t longest);
 
 // Shows a complaint on the prompt screen for the usual 2200 ms.
 void PauseOnComplaint(Platform& platform);
