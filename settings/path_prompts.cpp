@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "settings/credit_line.h"
-#include "settings/dos_path.h"
-#include "settings/file_helpers.h"
+#include "settings/files/dos_path.h"
+#include "settings/files/file_helpers.h"
 #include "settings/mapper_settings.h"
 #include "settings/screen_message.h"
 #include "textui/line_input.h"
