@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "mapfile/map_file.h"
-#include "settings/dos_path.h"
+#include "settings/files/dos_path.h"
 #include "textui/keys.h"
 #include "textui/line_input.h"
 
