@@ -176,6 +176,24 @@ TEST_F(PathsTest, HostPathAndDosPathOfEachOther) {
   EXPECT_EQ(files_.DosPathOf("/"), "");
 }
 
+TEST_F(PathsTest, HostPathsFromTheHomeAndLongNames) {
+  HostDosFiles files({{'C', root_.Path()}}, 'C', Host("games"));
+  EXPECT_EQ(files.DosPathOf("~/Gorvash Kelbrun/gk.exe"), "C:\\GAMES\\GORVAS~1\\GK.EXE");
+  EXPECT_EQ(HostDosFiles({{'C', root_.Path()}}).DosPathOf("~/Gorvash Kelbrun"), "") << "no home";
+
+  EXPECT_EQ(files.MakeHostDirectory("~/New Maps"), kDosOk);
+  EXPECT_TRUE(std::filesystem::is_directory(Host("games/New Maps")));
+  EXPECT_EQ(files.DosPathOf("~/New Maps"), "C:\\GAMES\\NEWMAP~1");
+  EXPECT_EQ(files.MakeHostDirectory("~/No Such/New Maps"), kDosPathNotFound);
+  EXPECT_EQ(files.MakeHostDirectory("~/New Maps"), kDosAccessDenied) << "it exists";
+
+  EXPECT_EQ(files.LongNameOf("C:\\GAMES\\GORVAS~1"), "Gorvash Kelbrun");
+  EXPECT_EQ(files.LongNameOf("c:\\games\\newmap~1"), "New Maps");
+  EXPECT_EQ(files.LongNameOf("C:\\MAPS\\ARENA.MAP"), "") << "listed under its own name";
+  EXPECT_EQ(files.LongNameOf("C:\\MAPS\\NOSUCH~1.MAP"), "");
+  EXPECT_EQ(files.LongNameOf("C:\\"), "");
+}
+
 TEST_F(PathsTest, DosPathOfTakesTheDriveClosestToTheFile) {
   HostDosFiles files({{'C', "/"}, {'D', Host("maps")}});
   EXPECT_EQ(files.DosPathOf(Host("maps/sub/deep.map")), "D:\\SUB\\DEEP.MAP");
