@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace gk {
 
@@ -99,6 +100,10 @@ struct Display {
   Dac dac;
   std::array<GlyphOverride, 256> glyphs{};
   Framebuffer framebuffer;
+  // The DOS directory of what the graphics screen shows (the previewed
+  // map's, with its final separator), where the host saves a picture of
+  // it; empty: the current directory.
+  std::string pictureDirectory;
   KeepInView keepInView;
 
   // An open box or dialog from row `top` to row `bottom`.
