@@ -5,7 +5,7 @@
 # measured in the same run, and their ratio, and the machine it ran on.
 #   tools/run-bench.sh [PATTERN]
 # PATTERN picks programs by name. Each program's whole output is kept in
-# build-bench/bench-logs/. Not run by CI.
+# build-bench/bench-logs/. JOBS sets the build's parallel jobs. Not run by CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 pattern=${1:-}
@@ -15,7 +15,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
   -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${JOBS:-$(nproc)}"
 
 logs="$build/bench-logs"
 mkdir -p "$logs"

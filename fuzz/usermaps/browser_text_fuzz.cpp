@@ -97,7 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       matches
           ? WithoutTrailingSpaces((key + " " + input.description).substr(0, 255).substr(key.size()))
           : std::string();
-  const std::string line = ((value.empty() ? mapName : value) + " [1 Kb]").substr(0, 79);
+  // An undescribed map shows its long host name (without ".map") where it
+  // is listed under an alias, as the file services give it.
+  std::string shown = value;
+  if (shown.empty()) {
+    shown = machine.platform().files.LongNameOf("C:\\MAPS\\" + fileName);
+    if (shown.empty()) shown = mapName;
+    if (shown.size() > 4 && shown.ends_with(".map")) shown.resize(shown.size() - 4);
+    shown = shown.substr(0, 72);
+  }
+  const std::string line = (shown + " [1 Kb]").substr(0, 79);
 
   std::string below;
   machine.PushPause(1);
