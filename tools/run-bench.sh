@@ -28,7 +28,9 @@ for binary in "$build"/bench/*/bench_*; do
   # A benchmark takes a couple of minutes at most; one that hangs is cut.
   timeout 300 "$binary" >"$logs/$name.log" 2>&1 || status=$?
   [ "$status" -eq 0 ] || echo "   $name ended with status $status; see $logs/$name.log" >&2
-  while IFS= read -r line; do rows+=("$line"); done < <(grep -a '^TABLE	' "$logs/$name.log" || true)
+  # Colour escapes of a report may stand in front of a line.
+  while IFS= read -r line; do rows+=("$line"); done < <(sed 's/\x1b\[[0-9;]*m//g' \
+    "$logs/$name.log" | grep -a '^TABLE	' || true)
   grep -a -iE 'not installed|skip' "$logs/$name.log" | sed 's/^/   /' >&2 || true
 done
 

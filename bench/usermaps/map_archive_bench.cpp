@@ -131,6 +131,7 @@ void Scan(int maps, int runs) {
 struct BrowserOpening {
   double milliseconds = -1;
   double peakMegabytes = 0;
+  double bareListing = 0;  // of the same directory, right after
 };
 
 double PeakMegabytes(pid_t pid) {
@@ -167,6 +168,7 @@ BrowserOpening OpenBrowser(int maps) {
   }
   BrowserOpening opening{MillisecondsSince(start), PeakMegabytes(terminal.Pid())};
   terminal.HangUp();
+  opening.bareListing = BareListing(directory);
   return opening;
 }
 
@@ -180,7 +182,7 @@ void RealBrowser() {
       "(on 300 maps: %.1f ms, %.1f MB)\n",
       kMaps, large.milliseconds, large.peakMegabytes, small.milliseconds, small.peakMegabytes);
   gk::bench::PrintTableLine("U to the complete browser, 100000 maps", large.milliseconds,
-                            "the same on 300 maps", small.milliseconds);
+                            "bare readdir + stat", large.bareListing);
   gk::bench::PrintTableLine("peak resident set, browser on 100000 maps", large.peakMegabytes,
                             "the same on 300 maps", small.peakMegabytes, "MB");
 }
