@@ -1,5 +1,7 @@
+// DOSBox configuration files: the Mapper's own, and the player's made safe to read first.
 #include "platform/host/devices/dosbox_configuration.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace gk {
@@ -45,12 +47,9 @@ bool MountableInDosBox(std::string_view hostDirectory) {
 std::string DosBoxConfiguration(const std::vector<DosBoxMount>& mounts, const DosBoxMount& launcher,
                                 std::string_view launcherName,
                                 const std::optional<IpxTunnel>& ipx) {
-  std::string text =
-      "# Written by the Mapper to run one DOS program.\n"
-      "[dosbox]\n"
-      "machine=svga_s3\n";
-  if (ipx) text += "\n[ipx]\nipx=true\n";
-  text += "\n[autoexec]\n";
+  std::string text = "# Written by the Mapper to run one DOS program.\n";
+  if (ipx) text += "[ipx]\nipx=true\n\n";
+  text += "[autoexec]\n";
   for (const DosBoxMount& mount : mounts) AppendMount(text, mount);
   AppendMount(text, launcher);
   if (ipx) text += "ipxnet connect " + ipx->host + " " + std::to_string(ipx->port) + "\n";
@@ -59,6 +58,32 @@ std::string DosBoxConfiguration(const std::vector<DosBoxMount>& mounts, const Do
   text += launcherName;
   text += "\nexit\n";
   return text;
+}
+
+std::string WithoutAutoexec(std::string_view configuration) {
+  std::string kept;
+  bool inAutoexec = false;
+  while (!configuration.empty()) {
+    const std::size_t end = configuration.find('\n');
+    const std::string_view line = configuration.substr(0, end);
+    configuration.remove_prefix(end == std::string_view::npos ? configuration.size() : end + 1);
+    // DOSBox reads a section header from a line that starts with '[',
+    // blanks before it skipped, and compares its name without case.
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos && line[first] == '[') {
+      const std::string_view rest = line.substr(first + 1);
+      const std::string_view name = rest.substr(0, rest.find(']'));
+      inAutoexec =
+          name.size() == 8 && std::equal(name.begin(), name.end(), "autoexec", [](char a, char b) {
+            return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b;
+          });
+    }
+    if (!inAutoexec) {
+      kept += line;
+      kept += '\n';
+    }
+  }
+  return kept;
 }
 
 }  // namespace gk

@@ -1,3 +1,4 @@
+// DOSBox configuration files: the Mapper's own, and the player's made safe to read first.
 #pragma once
 
 #include <cstdint>
@@ -27,10 +28,16 @@ std::optional<IpxTunnel> ParseIpxTunnel(std::string_view setting);
 // batch: no quote, no '%' (the batch would expand it), no control byte.
 bool MountableInDosBox(std::string_view hostDirectory);
 
-// The configuration file for one DOS program: the mounts (directories that
-// cannot be mounted are left out), the launcher's drive made current, the
-// launcher run, DOSBox left. With a tunnel, IPX is on and connected.
+// The Mapper's configuration file for one DOS program, read after the
+// player's own: the mounts (directories that cannot be mounted are left
+// out), the launcher's drive made current, the launcher run, DOSBox left.
+// With a tunnel, IPX is on and connected.
 std::string DosBoxConfiguration(const std::vector<DosBoxMount>& mounts, const DosBoxMount& launcher,
                                 std::string_view launcherName, const std::optional<IpxTunnel>& ipx);
+
+// A player's configuration file without its [autoexec] section, whose
+// mounts and programs would run before the Mapper's; every other section
+// stays as it is.
+std::string WithoutAutoexec(std::string_view configuration);
 
 }  // namespace gk

@@ -27,6 +27,7 @@ class HostProcess : public Process {
   std::vector<std::string> Parameters() override;
   void DisableBreakCheck() override;
   void Execute(std::string_view program, std::string_view commandTail) override;
+  void SetGameDirectory(std::string_view directory) override { gameDirectory_ = directory; }
   [[noreturn]] void Exit(int code) override;
 
  private:
@@ -45,6 +46,7 @@ class HostProcess : public Process {
   std::vector<std::string> dosboxCommand_;
   std::optional<IpxTunnel> ipx_;
   std::string launcherFile_;
+  std::string gameDirectory_;  // DOS path
 };
 
 }  // namespace gk
