@@ -52,6 +52,7 @@ TEST_F(IpxChannelTest, TimedListenThatGetsNothingEndsAfterASecondAndLeavesNothin
   OpenIpxChannel(platform);
   EXPECT_FALSE(IpxRequest(platform, ipx::kListenForPacket, true));
   EXPECT_EQ(vp.clock.Now(), 1000u) << "1000 polls of 1 ms";
+  EXPECT_EQ(vp.clock.sleeps, 1u) << "slept through, not polled";
   EXPECT_EQ(TheIpxChannel.ecb.inUse, 0);
   ASSERT_FALSE(vp.ipx.requests.empty());
   EXPECT_EQ(vp.ipx.requests.back().function, ipx::kCancelEvent);
@@ -97,6 +98,7 @@ TEST_F(IpxChannelTest, UntimedListenWaitsPastTheBudget) {
   vp.ipx.QueuePacket({5000, kPeerNode, EndPacket()});
   EXPECT_TRUE(IpxRequest(platform, ipx::kListenForPacket, false));
   EXPECT_EQ(vp.clock.Now(), 5000u);
+  EXPECT_LE(vp.clock.sleeps, 5u) << "a budget's length at a time";
 }
 
 TEST_F(IpxChannelTest, ARequestCompletedAtOnceCountsEvenWithAKeyWaiting) {

@@ -1,6 +1,8 @@
 // The terminal the Mapper runs in: raw mode, alternate screen, queries, hand-over.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,11 +46,32 @@ class TerminalSession : public TerminalControl {
 
   // The mouse wheel scrolls the window of a 50-row mode in a shorter
   // terminal; the next key brings the window back to the cursor.
-  void ScrollViewport(int rows) { renderer_.ScrollViewport(rows); }
-  void FollowCursorAgain() { renderer_.FollowCursorAgain(); }
+  void ScrollViewport(int rows) {
+    renderer_.ScrollViewport(rows);
+    rendered_.reset();
+  }
+  void FollowCursorAgain() {
+    renderer_.FollowCursorAgain();
+    rendered_.reset();
+  }
 
  private:
   enum class State { Held, Released, Restored };
+
+  // What the display held when it was last rendered, so that a wait that
+  // wakes with none of it changed renders nothing. Whatever else changes
+  // what the terminal shows (a resize, a repaint, the viewport) drops it.
+  struct RenderedDisplay {
+    VideoMode mode;
+    TextMemory text;
+    Cursor cursor;
+    std::array<std::uint8_t, 768> dac;
+    std::uint64_t framebufferChanges;
+    std::array<GlyphOverride, 256> glyphs;
+
+    explicit RenderedDisplay(const Display& display);
+    bool Shows(const Display& display) const;
+  };
 
   void Enter();
   void Write(std::string_view bytes);
@@ -75,6 +98,7 @@ class TerminalSession : public TerminalControl {
   State state_ = State::Held;
   ScreenRenderer renderer_;
   bool noticeShown_ = false;
+  std::optional<RenderedDisplay> rendered_;
   std::string typeahead_;
   bool cursorReportOutstanding_ = false;  // asked, not answered in time
   // The 50-row modes ask the terminal for more rows; the size it had before

@@ -48,19 +48,24 @@ class InputKeyboard : public Keyboard {
 class TunnelClock : public Clock {
  public:
   explicit TunnelClock(IpxTunnelDriver& driver) : driver_(driver) {}
-  void Delay(std::uint32_t milliseconds) override {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  void Delay(std::uint32_t milliseconds) override { WaitForRequestOrKey(milliseconds); }
+  std::uint32_t WaitForRequestOrKey(std::uint32_t milliseconds) override {
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::milliseconds(milliseconds);
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return;
+      const auto now = std::chrono::steady_clock::now();
+      const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now);
+      if (left.count() <= 0) break;
       pollfd fds[2] = {{driver_.Fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-      const timespec timeout{0, static_cast<long>(left.count()) * 1000};
+      const timespec timeout{static_cast<time_t>(left.count() / 1'000'000'000),
+                             static_cast<long>(left.count() % 1'000'000'000)};
       if (ppoll(fds, 2, &timeout, nullptr) <= 0) continue;
-      if (fds[0].revents != 0 && driver_.Service()) return;
-      if (fds[1].revents != 0) return;
+      if (fds[0].revents != 0 && driver_.Service()) break;
+      if (fds[1].revents != 0) break;
     }
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - start)
+                                          .count());
   }
   std::uint64_t Milliseconds() override {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
