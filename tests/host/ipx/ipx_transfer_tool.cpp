@@ -4,12 +4,10 @@
 //
 //   send DIR NAME...      the files as ALT-A sends them: one stream, one end
 //   receive DIR           receive into DIR until the end packet or a key
-//   roundtrips N          N bare 576-byte packets, each waiting for its answer
-//   pollsteps N           N polls of 1 ms with nothing pending
 //
 // GKMAPPER_IPX names the server. Prints "ready" once registered, the name of
-// each received file, and at the end "cpu_ms C wall_ms W packets P" (the
-// CPU and wall time from "ready" on, and the round trips made).
+// each received file, and at the end "cpu_ms C wall_ms W" (the CPU and wall
+// time from "ready" on).
 #include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -85,9 +83,7 @@ double CpuMilliseconds() {
 }
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: ipx_transfer_tool send DIR NAME... | receive DIR | roundtrips N | "
-               "pollsteps N\n");
+  std::fprintf(stderr, "usage: ipx_transfer_tool send DIR NAME... | receive DIR\n");
   return 2;
 }
 
@@ -96,9 +92,7 @@ int Run(const std::vector<std::string>& args) {
   const std::string& mode = args[0];
   const char* setting = std::getenv("GKMAPPER_IPX");
   IpxTunnelDriver driver(setting != nullptr ? setting : "");
-  const bool withDirectory = mode == "send" || mode == "receive";
-  VirtualPlatform machine(
-      {VirtualDrive{'C', withDirectory ? std::filesystem::path(args[1]) : "/tmp"}});
+  VirtualPlatform machine({VirtualDrive{'C', std::filesystem::path(args[1])}});
   machine.clock.SetTimeLimit(0);
   InputKeyboard keyboard;
   TunnelClock clock(driver);
@@ -112,7 +106,6 @@ int Run(const std::vector<std::string>& args) {
   std::printf("ready\n");
   std::fflush(stdout);
 
-  std::size_t packets = 0;
   const double cpuBefore = CpuMilliseconds();
   const auto wallBefore = std::chrono::steady_clock::now();
   const std::optional<int> ended = machine.Run([&](Platform&) {
@@ -128,28 +121,13 @@ int Run(const std::vector<std::string>& args) {
         std::printf("%.*s\n", static_cast<int>(name.size()), name.data());
         std::fflush(stdout);
       });
-    } else if (mode == "roundtrips") {
-      const long count = std::strtol(args[1].c_str(), nullptr, 10);
-      for (long i = 0; i < count; ++i) {
-        TheIpxChannel.Data()[0] = 3;  // a kind the receiver only answers
-        if (!IpxRequest(platform, ipx::kSendPacket, false) ||
-            !IpxRequest(platform, ipx::kListenForPacket, false)) {
-          throw ProgramEnded{4};
-        }
-        ++packets;
-      }
-      if (!SendEndOfTransfer(platform)) throw ProgramEnded{4};
-    } else if (mode == "pollsteps") {
-      const long count = std::strtol(args[1].c_str(), nullptr, 10);
-      for (long i = 0; i < count && !keyboard.KeyPressed(); ++i) clock.Delay(1);
     } else {
       throw ProgramEnded{Usage()};
     }
   });
   const std::chrono::duration<double, std::milli> wall =
       std::chrono::steady_clock::now() - wallBefore;
-  std::printf("cpu_ms %.1f wall_ms %.1f packets %zu\n", CpuMilliseconds() - cpuBefore, wall.count(),
-              packets);
+  std::printf("cpu_ms %.1f wall_ms %.1f\n", CpuMilliseconds() - cpuBefore, wall.count());
   return ended.value_or(0);
 }
 

@@ -1,7 +1,7 @@
 ; IPXLSN.COM: listens on socket 5555h, appends every packet it gets (all 576
 ; bytes of the buffer) to PACKETS.BIN and answers it as a DOS Mapper does:
 ; the buffer sent back unchanged, its destination node untouched. It ends
-; at an end packet (kind 1), after 256 packets or 20 seconds without one.
+; at an end packet (kind 1), after 4096 packets or 20 seconds without one.
 
         cpu 8086
         org 100h
@@ -18,7 +18,7 @@ start:
         int 21h
         jc quit
         mov [handle], ax
-        mov word [left], 256
+        mov word [left], 4096
 
 next:
         IPX 4, ecb
