@@ -10,6 +10,7 @@
 
 #include "platform/display.h"
 #include "platform/host/terminal/screen_renderer.h"
+#include "platform/host/terminal/terminal_modes.h"
 #include "platform/host/terminal/terminal_replies.h"
 #include "platform/host/terminal_control.h"
 
@@ -56,7 +57,10 @@ class TerminalSession : public TerminalControl {
   }
 
  private:
-  enum class State { Held, Released, Restored };
+  // Held: the alternate screen shows the display. Released: a started
+  // program has the terminal. OnNormalScreen: after the program, the
+  // display's changes go to the normal screen below its output.
+  enum class State { Held, Released, OnNormalScreen, Restored };
 
   // What the display held when it was last rendered, so that a wait that
   // wakes with none of it changed renders nothing. Whatever else changes
@@ -74,6 +78,10 @@ class TerminalSession : public TerminalControl {
   };
 
   void Enter();
+  // The alternate screen holds the display: the modes of the run set, the
+  // next Flush repaints everything.
+  void Hold();
+  std::string LastWordsOnNormalScreen();
   void Write(std::string_view bytes);
   // The terminal's size now, with what was detected of it (palette changes,
   // picture protocol) kept. The pixel size is asked for where TIOCGWINSZ
@@ -82,8 +90,8 @@ class TerminalSession : public TerminalControl {
   // Sends a query and reads the terminal's input until the answer is there
   // or the terminal has had long enough; typed keys read meanwhile are kept.
   TerminalReplies Ask(std::string_view query, bool cursorPosition);
-  // Palette changes and the picture protocol, from the terminal's answers
-  // and the environment.
+  // Palette changes and the picture protocol, and the modes found, from the
+  // terminal's answers.
   TerminalProperties DetectCapabilities();
   void AskForModeRows();
   std::string ScreenForNormalScreen(bool placeCursor) const;
@@ -100,6 +108,8 @@ class TerminalSession : public TerminalControl {
   bool noticeShown_ = false;
   std::optional<RenderedDisplay> rendered_;
   std::string typeahead_;
+  FoundModes found_;
+  std::uint64_t modeSetsOnNormalScreen_ = 0;
   bool cursorReportOutstanding_ = false;  // asked, not answered in time
   // The 50-row modes ask the terminal for more rows; the size it had before
   // is asked back when the mode ends.
