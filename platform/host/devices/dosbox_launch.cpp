@@ -1,17 +1,10 @@
-// One DOSBox run for one DOS program: its configurations, its files, the run itself.
+// One DOSBox run for one DOS program: its files, its configurations, the run itself.
 #include "platform/host/devices/dosbox_launch.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -21,9 +14,6 @@
 
 #include "platform/host/devices/executable_search.h"
 #include "platform/host/devices/foreground_child.h"
-#include "platform/host/file_descriptor.h"
-
-extern char** environ;
 
 namespace gk {
 namespace {
@@ -68,100 +58,13 @@ std::string ReadFile(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-std::string EnvironmentValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-// Standard output of a program run directly in the directory, with these
-// environment entries replaced, read for a few seconds at most (the program
-// is killed then).
-std::string OutputOf(const std::vector<std::string>& argv, const fs::path& directory,
-                     const std::vector<std::pair<std::string, std::string>>& replaced) {
-  constexpr auto kLimit = std::chrono::seconds(5);
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
-  FileDescriptor reading(pipeFds[0]);
-  FileDescriptor writing(pipeFds[1]);
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view text(*entry);
-    const bool kept = std::none_of(replaced.begin(), replaced.end(), [&](const auto& r) {
-      return text.substr(0, r.first.size() + 1) == r.first + "=";
-    });
-    if (kept) environment.emplace_back(text);
-  }
-  for (const auto& [name, value] : replaced) environment.push_back(name + "=" + value);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, writing.Get(), STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  pid_t pid = -1;
-  const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  writing.Reset();
-  if (failed != 0) return {};
-
-  std::string output;
-  const auto deadline = std::chrono::steady_clock::now() + kLimit;
-  for (;;) {
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd ready{reading.Get(), POLLIN, 0};
-    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
-      kill(pid, SIGKILL);
-      break;
-    }
-    char bytes[512];
-    const ssize_t n = read(reading.Get(), bytes, sizeof bytes);
-    if (n <= 0) break;
-    output.append(bytes, static_cast<std::size_t>(n));
-  }
-  waitpid(pid, nullptr, 0);
-  return output;
-}
-
-// The last line of the text with something on it, blanks cut.
-std::string LastLine(const std::string& text) {
-  std::size_t end = text.find_last_not_of(" \t\r\n");
-  if (end == std::string::npos) return {};
-  const std::size_t start = text.find_last_of('\n', end);
-  return text.substr(start == std::string::npos ? 0 : start + 1,
-                     end - (start == std::string::npos ? 0 : start + 1) + 1);
-}
-
-// The file whose name is `name` with any case, in the directory.
-std::optional<fs::path> FileNamedAnyCase(const fs::path& directory, std::string_view name) {
-  std::error_code error;
-  for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::string found = entry->path().filename().string();
-    const bool same = found.size() == name.size() &&
-                      std::equal(found.begin(), found.end(), name.begin(), [](char a, char b) {
-                        return std::tolower(static_cast<unsigned char>(a)) ==
-                               std::tolower(static_cast<unsigned char>(b));
-                      });
-    if (same && entry->is_regular_file(error)) return entry->path();
-  }
-  return std::nullopt;
-}
-
 // The player's configurations, without their [autoexec], copied beside the
 // Mapper's: the -conf options that read them, in order.
 std::vector<std::string> PlayerConfigurations(const DosBoxStart& start, const fs::path& directory) {
   std::vector<std::optional<fs::path>> sources{
       PlayerDosBoxConfiguration(start.dosboxCommand, directory / "printconf")};
   if (!start.gameDirectory.empty()) {
-    sources.push_back(FileNamedAnyCase(start.gameDirectory, "dosbox.conf"));
+    sources.push_back(GameDosBoxConfiguration(start.gameDirectory));
   }
   std::vector<std::string> options;
   for (std::size_t i = 0; i < sources.size(); ++i) {
@@ -184,39 +87,6 @@ std::string LaunchInstructions(const DosBoxStart& start) {
 }
 
 }  // namespace
-
-std::optional<fs::path> PlayerDosBoxConfiguration(const std::vector<std::string>& dosboxCommand,
-                                                  const fs::path& scratch) {
-  const std::string home = EnvironmentValue("HOME");
-  const std::string xdg = EnvironmentValue("XDG_CONFIG_HOME");
-  std::vector<std::string> argv =
-      dosboxCommand.empty() ? std::vector<std::string>{"dosbox"} : dosboxCommand;
-  const auto program = FindExecutable(argv[0]);
-  std::error_code error;
-  if (home.empty() || !program || !fs::create_directories(scratch / "xdg", error)) {
-    return std::nullopt;
-  }
-  argv[0] = *program;
-  argv.push_back("-printconf");
-  std::vector<std::pair<std::string, std::string>> environment{{"HOME", scratch.string()}};
-  if (!xdg.empty()) environment.emplace_back("XDG_CONFIG_HOME", (scratch / "xdg").string());
-  const std::string named = LastLine(OutputOf(argv, scratch, environment));
-
-  // The name as DOSBox would give it in the player's own directories.
-  const auto under = [&named](const fs::path& base) -> std::optional<std::string> {
-    const std::string prefix = base.string() + "/";
-    if (named.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-    return named.substr(prefix.size());
-  };
-  std::optional<fs::path> file;
-  if (const auto rest = under(scratch / "xdg"); rest && !xdg.empty()) {
-    file = fs::path(xdg) / *rest;
-  } else if (const auto rest = under(scratch)) {
-    file = fs::path(home) / *rest;
-  }
-  if (!file || !fs::is_regular_file(*file, error)) return std::nullopt;
-  return file;
-}
 
 std::optional<DosBoxLaunch> DosBoxLaunch::Prepare(const DosBoxStart& start, std::string& problem) {
   const std::string command = start.dosboxCommand.empty() ? "dosbox" : start.dosboxCommand[0];

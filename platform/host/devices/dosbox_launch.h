@@ -1,4 +1,4 @@
-// One DOSBox run for one DOS program: its configurations, its files, the run itself.
+// One DOSBox run for one DOS program: its files, its configurations, the run itself.
 #pragma once
 
 #include <filesystem>
@@ -24,14 +24,6 @@ struct DosBoxStart {
   std::string commandTail;       // as the program gets it, cut to 126 bytes
   std::string gameDirectory;     // host directory of the game; empty: none
 };
-
-// The player's primary DOSBox configuration: the file `dosbox -printconf`
-// names. That call creates the file where there is none, so DOSBox is asked
-// with a home directory of its own under `scratch`, and the answer is read
-// as a path in the player's home (or XDG configuration directory). Nothing
-// when DOSBox does not answer or the player has no such file.
-std::optional<std::filesystem::path> PlayerDosBoxConfiguration(
-    const std::vector<std::string>& dosboxCommand, const std::filesystem::path& scratch);
 
 // One run of DOSBox for one DOS program. The launcher reads the program and
 // its tail from a file in a private temporary directory (mounted as a drive
