@@ -1,5 +1,5 @@
 // The IPX channel on the virtual driver: set-up, timed and untimed waits,
-// keys, cancelling, and where sends go.
+// keys, cancelling, and the addresses of sends.
 #include "ipx/ipx_channel.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +109,10 @@ TEST_F(IpxChannelTest, ARequestCompletedAtOnceCountsEvenWithAKeyWaiting) {
   EXPECT_EQ(vp.ipx.requests.back().function, ipx::kSendPacket) << "nothing cancelled";
 }
 
-TEST_F(IpxChannelTest, SendsGoToTheLastSenderUntilTheChannelIsOpenedAgain) {
+// The immediate address follows the last sender until the channel is opened
+// again, while the header keeps the broadcast node (which the tunnel routes
+// by).
+TEST_F(IpxChannelTest, TheImmediateAddressFollowsTheLastSenderAndTheHeaderStaysBroadcast) {
   Platform& platform = vp.platform();
   OpenIpxChannel(platform);
   ASSERT_TRUE(IpxRequest(platform, ipx::kSendPacket, false));
