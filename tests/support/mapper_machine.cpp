@@ -6,6 +6,8 @@
 
 namespace gk::pty {
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // The DOS path of a host path on drive C: (the host root), when each of its
@@ -47,6 +49,26 @@ MapperMachine::MapperMachine() {
   const MapperSettingsRecord record = testing::AnnsSettings(dosRoot + "\\GAME", dosRoot + "\\MAPS");
   testing::WriteHostFile(root / "BIN" / "daverave.ini",
                          std::string(reinterpret_cast<const char*>(&record), sizeof record));
+}
+
+std::unique_ptr<test::PtyTerminal> MapperMachine::StartInTerminal(int rows,
+                                                                  const std::string& user) const {
+  test::PtyTerminal::Options options;
+  options.rows = rows;
+  options.workingDirectory = game_.string();
+  options.user = user;
+  return std::make_unique<test::PtyTerminal>(binary_.string(), std::vector<std::string>{}, options);
+}
+
+bool WaitForMainScreen(test::PtyTerminal& terminal) {
+  const bool shown = terminal.WaitFor([&] {
+    return terminal.RowText(1).find(U"*** GORVASH KELBRUN Mapper v1.0 ***") !=
+               std::u32string::npos &&
+           terminal.Background(1, 1) == test::RgbOf(0xAA5500);
+  });
+  // The rest of the frame that coloured the first cell.
+  terminal.Settle(100ms);
+  return shown;
 }
 
 }  // namespace gk::pty

@@ -3,28 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "platform/virtual/temporary_directory.h"
 #include "tests/host/ipx/tunnel_processes.h"
 #include "tests/support/host_files.h"
 #include "tests/support/mapper_machine.h"
-#include "tests/support/tmux_session.h"
+#include "tests/support/pty_terminal.h"
 
 namespace gk::pty {
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using test::PtyTerminal;
+using test::RgbOf;
+using test::U32;
+using test::U8;
 
-constexpr std::uint32_t kBlue = 0x0000AA, kLightRed = 0xFF5555, kYellow = 0xFFFF55,
-                        kBrown = 0xAA5500;
+constexpr Rgb kBlue = RgbOf(0x0000AA), kLightRed = RgbOf(0xFF5555), kYellow = RgbOf(0xFFFF55);
 
 // The characters of cells from (column, row) on; '?' for one beyond ASCII.
-std::string CellsAt(const TerminalScreen& screen, int column, int row, int count) {
+std::string CellsAt(const PtyTerminal& terminal, int column, int row, int count) {
   std::string text;
   for (int i = 0; i < count; ++i) {
-    const char32_t c = screen.At(column + i, row).character;
-    text += c < 0x80 ? static_cast<char>(c) : '?';
+    const char32_t c = terminal.Glyph(column + i, row);
+    text += c == 0 ? ' ' : c < 0x80 ? static_cast<char>(c) : '?';
   }
   return text;
 }
@@ -32,7 +36,6 @@ std::string CellsAt(const TerminalScreen& screen, int column, int row, int count
 class MapperExchange : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     if (!FindExecutable("dosbox")) GTEST_SKIP() << "dosbox is not installed";
     if (!sender.Problem().empty()) GTEST_SKIP() << sender.Problem();
     server.emplace(base.Path());
@@ -42,31 +45,30 @@ class MapperExchange : public ::testing::Test {
     return machine.GameDirectory().parent_path() / "MAPS";
   }
   // The Mapper of the machine in a terminal, on the tunnel, in its browser.
-  std::unique_ptr<TmuxSession> StartBrowser(const MapperMachine& machine) {
-    auto session = std::make_unique<TmuxSession>(
-        80, 25, machine.GameDirectory(), std::vector<std::string>{machine.Binary().string()},
-        std::vector<std::string>{"COLORTERM=truecolor", server->Setting()});
-    EXPECT_TRUE(session->Started());
-    WaitForMainScreen(*session);
-    session->SendKeys({"u"});
-    EXPECT_TRUE(session->WaitForText(" Directory: ", 10s)) << session->Capture().Text();
-    return session;
+  std::unique_ptr<PtyTerminal> StartBrowser(const MapperMachine& machine) {
+    PtyTerminal::Options options;
+    options.workingDirectory = machine.GameDirectory().string();
+    options.environment = {server->Setting()};
+    auto terminal = std::make_unique<PtyTerminal>(machine.Binary().string(),
+                                                  std::vector<std::string>{}, options);
+    EXPECT_TRUE(WaitForMainScreen(*terminal)) << "no main screen:\n" << Screen(*terminal);
+    terminal->Type("u");
+    EXPECT_TRUE(terminal->WaitForText(U" Directory: ")) << Screen(*terminal);
+    return terminal;
   }
-  // The main screen once faded in: keys typed during the fade are flushed.
-  static void WaitForMainScreen(TmuxSession& session) {
-    const auto screen = session.WaitFor(
-        [](const TerminalScreen& s) {
-          return s.Row(1).find("GORVASH KELBRUN Mapper") != std::string::npos &&
-                 s.At(1, 1).background == kBrown;
-        },
-        10s);
-    EXPECT_TRUE(screen) << "no main screen:\n" << session.Capture().Text();
+  static std::string Screen(const PtyTerminal& terminal) { return U8(terminal.ScreenText()); }
+  // Waits until the text has gone from the screen.
+  static bool WaitUntilGone(PtyTerminal& terminal, std::u32string_view text,
+                            std::chrono::milliseconds limit) {
+    return terminal.WaitFor([&] { return !terminal.Shows(text); }, limit);
   }
-  void Quit(TmuxSession& session) {
-    session.SendKeys({"Escape"});
-    WaitForMainScreen(session);
-    session.SendKeys({"Escape"});
-    EXPECT_EQ(session.WaitForExit(10s), 0);
+  static void Quit(PtyTerminal& terminal) {
+    terminal.Type(test::keys::kEscape);
+    EXPECT_TRUE(WaitForMainScreen(terminal)) << Screen(terminal);
+    terminal.Type(test::keys::kEscape);
+    const auto status = terminal.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the Mapper did not end";
+    EXPECT_EQ(test::ExitCode(*status), 0);
   }
 
   TemporaryDirectory base;
@@ -95,30 +97,28 @@ TEST_F(MapperExchange, AltASendsEveryMapAndAltRStoresThemByteForByte) {
 
   const auto in = StartBrowser(receiver);
   const auto out = StartBrowser(sender);
-  in->SendKeys({"M-r"});
-  const auto waiting = in->WaitForText("Receiving:", 10s);
-  ASSERT_TRUE(waiting) << in->Capture().Text();
-  EXPECT_EQ(CellsAt(*waiting, 29, 13, 10), "Receiving:");
-  EXPECT_EQ(waiting->At(29, 13).foreground, kYellow);
-  EXPECT_EQ(waiting->At(29, 13).background, kBlue);
-  EXPECT_EQ(waiting->At(27, 13).foreground, kLightRed) << "the frame";
+  in->Type("\x1br");
+  ASSERT_TRUE(in->WaitForText(U"Receiving:")) << Screen(*in);
+  EXPECT_EQ(CellsAt(*in, 29, 13, 10), "Receiving:");
+  EXPECT_EQ(in->Foreground(29, 13), kYellow);
+  EXPECT_EQ(in->Background(29, 13), kBlue);
+  EXPECT_EQ(in->Foreground(27, 13), kLightRed) << "the frame";
 
-  out->SendKeys({"M-a"});
-  const auto sending = out->WaitForText("Sending: ZBIG.MAP", 20s);
-  ASSERT_TRUE(sending) << out->Capture().Text();
-  EXPECT_EQ(CellsAt(*sending, 30, 13, 17), "Sending: ZBIG.MAP");
-  const auto receiving = in->WaitFor(
-      [](const TerminalScreen& s) { return CellsAt(s, 40, 13, 13) == "ZBIG.MAP     "; }, 10s);
-  ASSERT_TRUE(receiving) << in->Capture().Text();
-  EXPECT_EQ(receiving->At(40, 13).foreground, kYellow);
-  EXPECT_EQ(receiving->At(52, 13).background, kBlue);
+  out->Type(
+      "\x1b"
+      "a");
+  ASSERT_TRUE(out->WaitForText(U"Sending: ZBIG.MAP", 20s)) << Screen(*out);
+  EXPECT_EQ(CellsAt(*out, 30, 13, 17), "Sending: ZBIG.MAP");
+  ASSERT_TRUE(in->WaitFor([&] { return CellsAt(*in, 40, 13, 13) == "ZBIG.MAP     "; }))
+      << Screen(*in);
+  EXPECT_EQ(in->Foreground(40, 13), kYellow);
+  EXPECT_EQ(in->Background(52, 13), kBlue);
 
   // Both browsers come back when the end packet has been answered; the
   // receiver's scan lists the new maps.
-  ASSERT_TRUE(out->WaitUntilGone("Sending:", 30s)) << out->Capture().Text();
-  ASSERT_TRUE(in->WaitUntilGone("Receiving:", 30s)) << in->Capture().Text();
-  const auto list = in->WaitForText("Maps:   " + std::to_string(names.size()), 10s);
-  EXPECT_TRUE(list) << in->Capture().Text();
+  ASSERT_TRUE(WaitUntilGone(*out, U"Sending:", 30s)) << Screen(*out);
+  ASSERT_TRUE(WaitUntilGone(*in, U"Receiving:", 30s)) << Screen(*in);
+  EXPECT_TRUE(in->WaitForText(U32("Maps:   " + std::to_string(names.size())))) << Screen(*in);
   for (const std::string& name : names) {
     EXPECT_EQ(testing::ReadHostFile(Maps(receiver) / name),
               testing::ReadHostFile(Maps(sender) / name))
