@@ -21,7 +21,6 @@ void ShowCurrent(PathPromptScreen& screen, std::string_view label, std::string_v
   screen.statusAttribute = main_colour::kTitleHighlight;
 }
 constexpr std::string_view kTitle = "*** GORVASH KELBRUN Mapper v1.0 ***";
-constexpr std::uint32_t kComplaintMs = 2200;
 
 void WriteTextOnBar(Platform& platform, std::string_view text, int column, int row, int barColumn,
                     int barCells, std::uint8_t attribute) {
@@ -58,7 +57,7 @@ std::string ShowPathPrompt(Platform& platform, const PathPromptScreen& screen) {
 }
 
 void PauseOnComplaint(Platform& platform) {
-  Pause(platform, kComplaintMs);
+  Pause(platform, kRefusalPauseMs);
 }
 
 namespace {

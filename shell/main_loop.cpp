@@ -27,7 +27,6 @@ void InitScreen(Platform& platform) {
 }
 
 namespace {
-constexpr std::uint32_t kMessageMs = 2200;
 
 bool SettingsFileExists(Platform& platform) {
   return FileExists(platform, MapperDirectory.Str() + "\\" + kSettingsFileName);
@@ -58,7 +57,7 @@ void CheckStoredMapDirectory(Platform& platform) {
   platform.console.ClearScreen();
   ShowCursor(platform, false);
   WriteClearedScreenMessage(platform, "  Map-Directory has changed !");
-  Pause(platform, kMessageMs);
+  Pause(platform, kRefusalPauseMs);
   PromptMapDirectory(platform);
 }
 }  // namespace

@@ -100,7 +100,7 @@ std::string StartPointQuestion(Platform& platform) {
 bool PlayerGoesOn(Platform& platform, const std::string& question) {
   ErrorBuzz(platform);
   WriteTitleBar(platform, 25, 0xE4, question);
-  Pause(platform, 2200);
+  Pause(platform, kRefusalPauseMs);
   WriteTitleBar(platform, 25, 0x64, question);
   const std::uint8_t answer = ReadWholeKey(platform);
   return answer != 'n' && answer != 'N';

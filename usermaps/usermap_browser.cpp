@@ -62,7 +62,6 @@ constexpr std::string_view kDeleteRefused = "Delete refused !";
 // would name another directory.
 constexpr std::string_view kPathTooLong = "Path is too long";
 constexpr std::size_t kLongestCurrentDirectory = 66;
-constexpr std::uint32_t kErrorBoxMs = 2200;
 constexpr int kCommentLength = 68;
 
 HelpScreen helpScreen = nullptr;
@@ -198,7 +197,7 @@ void ShowErrorBox(Platform& platform, std::string_view message) {
   const int top = BoxTop();
   ErrorBuzz(platform);
   DrawMessageBox(platform, 31, 50, top + 1, message);
-  Pause(platform, kErrorBoxMs);
+  Pause(platform, kRefusalPauseMs);
 }
 
 // Makes the directory current and takes it, as DOS names it, for MapDirectory.
