@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "mapfile/map_file.h"
-#include "textui/keys.h"
+#include "platform/keyboard.h"
 #include "textui/line_input.h"
 
 namespace gk {

@@ -2,11 +2,11 @@
 // prompts.
 #include "settings/path_prompts.h"
 
-#include "settings/credit_line.h"
 #include "settings/files/dos_path.h"
 #include "settings/files/file_helpers.h"
 #include "settings/mapper_settings.h"
 #include "settings/screen_message.h"
+#include "textui/credit_line.h"
 #include "textui/line_input.h"
 #include "textui/screen.h"
 #include "textui/text_helpers.h"

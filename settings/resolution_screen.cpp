@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/keyboard.h"
 #include "settings/files/file_helpers.h"
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
 #include "settings/screen_message.h"
 #include "textui/bounded_text.h"
-#include "textui/keys.h"
 #include "textui/line_input.h"
 #include "textui/screen.h"
 #include "video/vesa_modes.h"

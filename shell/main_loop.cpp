@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/keyboard.h"
 #include "settings/files/current_directory.h"
 #include "settings/files/dos_path.h"
 #include "settings/files/file_helpers.h"
@@ -14,7 +15,6 @@
 #include "shell/launch_defaults.h"
 #include "shell/main_menu.h"
 #include "shell/main_screen.h"
-#include "textui/keys.h"
 #include "textui/screen.h"
 #include "video/vesa_modes.h"
 

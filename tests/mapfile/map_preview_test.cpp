@@ -11,9 +11,9 @@
 #include <numbers>
 
 #include "mapfile/map_file.h"
+#include "platform/keyboard.h"
 #include "platform/virtual/temporary_directory.h"
 #include "tests/mapfile/preview_fixture.h"
-#include "textui/keys.h"
 #include "tools/mapbuilder/demo_maps.h"
 #include "tools/mapbuilder/map_builder.h"
 

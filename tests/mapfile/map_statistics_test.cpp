@@ -6,11 +6,11 @@
 #include <string>
 
 #include "mapfile/map_file.h"
+#include "platform/keyboard.h"
 #include "platform/virtual/temporary_directory.h"
 #include "platform/virtual/virtual_platform.h"
 #include "tests/mapfile/map_fixture.h"
 #include "tests/support/golden_screen.h"
-#include "textui/keys.h"
 #include "tools/mapbuilder/demo_maps.h"
 #include "tools/mapbuilder/map_builder.h"
 

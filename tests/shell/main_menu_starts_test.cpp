@@ -3,8 +3,8 @@
 #include <string>
 
 #include "launch/game_start.h"
+#include "platform/keyboard.h"
 #include "tests/support/mapper_fixture.h"
-#include "textui/keys.h"
 #include "video/vesa_modes.h"
 
 namespace gk {

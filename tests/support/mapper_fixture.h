@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "platform/virtual/virtual_platform.h"
 #include "settings/files/current_directory.h"
 #include "settings/mapper_settings.h"
@@ -20,7 +21,6 @@
 #include "tests/support/golden_screen.h"
 #include "tests/support/host_files.h"
 #include "tests/support/sample_settings.h"
-#include "textui/keys.h"
 #include "textui/line_input.h"
 
 namespace gk::testing {

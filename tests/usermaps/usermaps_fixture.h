@@ -9,12 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/keyboard.h"
 #include "platform/virtual/virtual_platform.h"
 #include "settings/files/current_directory.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
 #include "tests/support/host_files.h"
-#include "textui/keys.h"
 #include "usermaps/map_list.h"
 #include "usermaps/usermap_browser.h"
 
