@@ -158,4 +158,8 @@ void StartNetworkGame(Platform& platform) {
   RunFromGameDirectory(platform, "commit.exe", NetworkCommandLine(platform));
 }
 
+void ResetLaunchState() {
+  NetworkStart = false;
+}
+
 }  // namespace gk

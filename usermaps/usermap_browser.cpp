@@ -536,4 +536,15 @@ void BrowseUsermaps(Platform& platform, HelpScreen showHelp) {
   } while (!LeaveBrowser);
 }
 
+void ResetUsermapsState() {
+  ListCursor = 0;
+  KeepCursor = false;
+  LeaveBrowser = false;
+  MultiSendMode = false;
+  LocateUsermap = false;
+  BrowserMapName = Text<12>{};
+  MapList = MapListTables{};
+  helpScreen = nullptr;
+}
+
 }  // namespace gk

@@ -18,6 +18,7 @@
 #include "shell/main_loop.h"
 #include "shell/main_menu.h"
 #include "shell/main_screen.h"
+#include "shell/mapper_state.h"
 #include "tests/support/golden_screen.h"
 #include "tests/support/host_files.h"
 #include "tests/support/sample_settings.h"
