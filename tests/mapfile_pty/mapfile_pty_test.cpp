@@ -1,11 +1,15 @@
-// The real Mapper in a terminal: a real map's statistics and preview from the usermap browser.
+// The real Mapper in a terminal: a map's statistics and preview from the usermap browser, on a
+// public map and on a map the repository makes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/support/mapper_machine.h"
 #include "tests/support/pty_terminal.h"
+#include "tools/mapbuilder/demo_maps.h"
 
 namespace gk::pty {
 namespace {
@@ -17,22 +21,53 @@ using test::U32;
 using test::U8;
 namespace keys = test::keys;
 
-// The browser on SEWER.MAP (the second entry, after "\.."), and V8.MAP below it.
-class MapFilesInTerminal : public ::testing::Test {
+// A version-7 map and a version-8 one that sorts after it, and what the
+// statistics screen shows for the first.
+struct MapPair {
+  std::string label;
+  std::string name;  // the version-7 map, without ".MAP"
+  std::vector<std::string> statistics;
+  // Puts both maps into the directory; false with the reason when it cannot.
+  bool (*place)(const fs::path& maps, std::string& why);
+};
+
+bool PlacePublicMaps(const fs::path& maps, std::string& why) {
+  const fs::path shared = GK_SHARED_MAPS;
+  if (!fs::exists(shared / "SEWER.MAP")) {
+    why = "no maps in " + shared.string();
+    return false;
+  }
+  for (const char* name : {"SEWER.MAP", "V8.MAP"}) fs::copy_file(shared / name, maps / name);
+  return true;
+}
+
+bool PlaceGeneratedMaps(const fs::path& maps, std::string& why) {
+  mapbuilder::MapBuilder newer = mapbuilder::ArenaMap();
+  newer.version = 8;
+  if (mapbuilder::ArenaMap().WriteTo(maps / "ARENA.MAP") && newer.WriteTo(maps / "V8.MAP")) {
+    return true;
+  }
+  why = "cannot write the maps into " + maps.string();
+  return false;
+}
+
+// The browser on the version-7 map (the second entry, after "\.."), and the
+// version-8 one below it.
+class MapFilesInTerminal : public ::testing::TestWithParam<MapPair> {
  protected:
   void SetUp() override {
-    const fs::path shared = GK_SHARED_MAPS;
-    if (!fs::exists(shared / "SEWER.MAP")) GTEST_SKIP() << "no maps in " << shared;
     if (!machine.Problem().empty()) GTEST_SKIP() << machine.Problem();
-    const fs::path maps = machine.GameDirectory().parent_path() / "MAPS";
-    for (const char* name : {"SEWER.MAP", "V8.MAP"}) fs::copy_file(shared / name, maps / name);
+    std::string why;
+    if (!GetParam().place(machine.GameDirectory().parent_path() / "MAPS", why)) {
+      GTEST_SKIP() << why;
+    }
     terminal = machine.StartInTerminal();
     ASSERT_TRUE(WaitForMainScreen(*terminal)) << U8(terminal->ScreenText());
     terminal->Type("u");
     ASSERT_TRUE(terminal->WaitForText(U"Select <Enter>")) << U8(terminal->ScreenText());
     terminal->Type(keys::kDown);
-    ASSERT_TRUE(terminal->WaitFor([&] { return Row1Shows(U"SEWER"); }))
-        << "the cursor is not on SEWER:\n"
+    ASSERT_TRUE(terminal->WaitFor([&] { return Row1Shows(U32(GetParam().name)); }))
+        << "the cursor is not on " << GetParam().name << ":\n"
         << U8(terminal->ScreenText());
     browser = terminal->ScreenText();
   }
@@ -45,18 +80,18 @@ class MapFilesInTerminal : public ::testing::Test {
   std::u32string browser;
 };
 
-TEST_F(MapFilesInTerminal, StatisticsOfSewer) {
+TEST_P(MapFilesInTerminal, Statistics) {
   terminal->Type("\x1bi");
-  ASSERT_TRUE(terminal->WaitForText(U"Statistics of SEWER")) << U8(terminal->ScreenText());
-  for (const char* shown : {"Sectors:  441/1024", "Sprites:  762/4096", "  Walls:  3468/8192",
-                            "Size -> 158 Kilobytes", "Secrets:  0", "Cooperate starts:  1"}) {
+  ASSERT_TRUE(terminal->WaitForText(U32("Statistics of " + GetParam().name)))
+      << U8(terminal->ScreenText());
+  for (const std::string& shown : GetParam().statistics) {
     EXPECT_TRUE(terminal->Shows(U32(shown))) << shown << "\n" << U8(terminal->ScreenText());
   }
   terminal->Type(keys::kEscape);
   EXPECT_TRUE(terminal->WaitForText(U"Select <Enter>")) << U8(terminal->ScreenText());
 }
 
-TEST_F(MapFilesInTerminal, AnotherVersionIsRefused) {
+TEST_P(MapFilesInTerminal, AnotherVersionIsRefused) {
   terminal->Type(keys::kDown);
   terminal->Type("\x1bi");
   EXPECT_TRUE(terminal->WaitForText(U"Map is corrupt !")) << U8(terminal->ScreenText());
@@ -64,7 +99,7 @@ TEST_F(MapFilesInTerminal, AnotherVersionIsRefused) {
 
 // The wire-frame as braille where the terminal shows no images, and after
 // Esc the browser's text screen exactly as before.
-TEST_F(MapFilesInTerminal, PreviewAndBackToTheSameScreen) {
+TEST_P(MapFilesInTerminal, PreviewAndBackToTheSameScreen) {
   terminal->Type(keys::kTab);
   const bool picture = terminal->WaitFor([&] {
     for (int row = 1; row <= 25; ++row) {
@@ -84,6 +119,20 @@ TEST_F(MapFilesInTerminal, PreviewAndBackToTheSameScreen) {
       << U8(browser) << "\nshown:\n"
       << U8(terminal->ScreenText());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, MapFilesInTerminal,
+    ::testing::Values(MapPair{"Public",
+                              "SEWER",
+                              {"Sectors:  441/1024", "Sprites:  762/4096", "  Walls:  3468/8192",
+                               "Size -> 158 Kilobytes", "Secrets:  0", "Cooperate starts:  1"},
+                              PlacePublicMaps},
+                      MapPair{"Generated",
+                              "ARENA",
+                              {"Sectors:  5/1024", "Sprites:  18/4096", "  Walls:  28/8192",
+                               "Size -> 1 Kilobytes", "Secrets:  1", "Cooperate starts:  3"},
+                              PlaceGeneratedMaps}),
+    [](const ::testing::TestParamInfo<MapPair>& info) { return info.param.label; });
 
 }  // namespace
 }  // namespace gk::pty
