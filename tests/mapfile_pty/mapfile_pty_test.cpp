@@ -84,6 +84,7 @@ TEST_P(MapFilesInTerminal, Statistics) {
   terminal->Type("\x1bi");
   ASSERT_TRUE(terminal->WaitForText(U32("Statistics of " + GetParam().name)))
       << U8(terminal->ScreenText());
+  terminal->Settle(100ms);  // the rest of the screen's frame
   for (const std::string& shown : GetParam().statistics) {
     EXPECT_TRUE(terminal->Shows(U32(shown))) << shown << "\n" << U8(terminal->ScreenText());
   }

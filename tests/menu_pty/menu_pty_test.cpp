@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "tests/host/terminal/vga_colours.h"
 #include "tests/support/mapper_machine.h"
 #include "tests/support/pty_terminal.h"
 
@@ -13,15 +14,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::PtyTerminal;
-using test::RgbOf;
 using test::U32;
 using test::U8;
 namespace keys = test::keys;
-
-// The text colours of the default palette.
-constexpr Rgb kBlack = RgbOf(0x000000), kBlue = RgbOf(0x0000AA), kBrown = RgbOf(0xAA5500),
-              kDarkGrey = RgbOf(0x555555), kLightGreen = RgbOf(0x55FF55),
-              kLightRed = RgbOf(0xFF5555), kYellow = RgbOf(0xFFFF55), kWhite = RgbOf(0xFFFFFF);
+using namespace test::vga;
 
 // The glyphs a terminal draws for the help banner's dots, top to bottom.
 const std::set<char32_t> kDashGlyphs = {U'\u2594', U'\u23BA', U'\u23BB', U'\u2500',

@@ -1,6 +1,7 @@
 #include "tests/support/mapper_machine.h"
 
 #include "settings/mapper_settings.h"
+#include "tests/host/terminal/vga_colours.h"
 #include "tests/support/host_files.h"
 #include "tests/support/sample_settings.h"
 
@@ -64,7 +65,7 @@ bool WaitForMainScreen(test::PtyTerminal& terminal) {
   const bool shown = terminal.WaitFor([&] {
     return terminal.RowText(1).find(U"*** GORVASH KELBRUN Mapper v1.0 ***") !=
                std::u32string::npos &&
-           terminal.Background(1, 1) == test::RgbOf(0xAA5500);
+           terminal.Background(1, 1) == test::vga::kBrown;
   });
   // The rest of the frame that coloured the first cell.
   terminal.Settle(100ms);

@@ -130,12 +130,6 @@ inline int ExitCode(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// A colour as 0xRRGGBB.
-constexpr Rgb RgbOf(std::uint32_t hex) {
-  return {static_cast<std::uint8_t>(hex >> 16), static_cast<std::uint8_t>(hex >> 8),
-          static_cast<std::uint8_t>(hex)};
-}
-
 // The bytes xterm's keyboard sends for keys that are no plain character.
 namespace keys {
 inline constexpr std::string_view kEnter = "\r";

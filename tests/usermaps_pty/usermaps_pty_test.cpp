@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "tests/host/terminal/vga_colours.h"
 #include "tests/support/host_files.h"
 #include "tests/support/mapper_machine.h"
 #include "tests/support/pty_terminal.h"
@@ -16,15 +17,12 @@ namespace gk::pty {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using test::PtyTerminal;
-using test::RgbOf;
 using test::U32;
 using test::U8;
 namespace keys = test::keys;
-
-constexpr Rgb kBlack = RgbOf(0x000000), kBlue = RgbOf(0x0000AA), kRed = RgbOf(0xAA0000),
-              kCyan = RgbOf(0x00AAAA), kLightBlue = RgbOf(0x5555FF), kYellow = RgbOf(0xFFFF55),
-              kWhite = RgbOf(0xFFFFFF);
+using namespace test::vga;
 
 class UsermapsInTerminal : public ::testing::Test {
  protected:
@@ -40,12 +38,14 @@ class UsermapsInTerminal : public ::testing::Test {
   void OpenBrowser() {
     terminal->Type("u");
     if (!terminal->WaitForText(U"Select <Enter>")) ADD_FAILURE() << "no browser:\n" << Screen();
+    terminal->Settle(100ms);  // the rest of the browser's frame
   }
   void WaitForRow1(const char* text) {
     if (!terminal->WaitFor(
             [&] { return terminal->RowText(1).find(U32(text)) != std::u32string::npos; })) {
       ADD_FAILURE() << "no " << text << " on row 1:\n" << Screen();
     }
+    terminal->Settle(100ms);  // the rest of the frame
   }
   // Waits until the text has gone from the screen.
   bool WaitUntilGone(std::u32string_view text) {

@@ -7,6 +7,7 @@
 
 #include "platform/virtual/temporary_directory.h"
 #include "tests/host/ipx/tunnel_processes.h"
+#include "tests/host/terminal/vga_colours.h"
 #include "tests/support/host_files.h"
 #include "tests/support/mapper_machine.h"
 #include "tests/support/pty_terminal.h"
@@ -17,11 +18,9 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using test::PtyTerminal;
-using test::RgbOf;
 using test::U32;
 using test::U8;
-
-constexpr Rgb kBlue = RgbOf(0x0000AA), kLightRed = RgbOf(0xFF5555), kYellow = RgbOf(0xFFFF55);
+using namespace test::vga;
 
 // The characters of cells from (column, row) on; '?' for one beyond ASCII.
 std::string CellsAt(const PtyTerminal& terminal, int column, int row, int count) {
@@ -99,6 +98,7 @@ TEST_F(MapperExchange, AltASendsEveryMapAndAltRStoresThemByteForByte) {
   const auto out = StartBrowser(sender);
   in->Type("\x1br");
   ASSERT_TRUE(in->WaitForText(U"Receiving:")) << Screen(*in);
+  in->Settle(100ms);  // the rest of the box
   EXPECT_EQ(CellsAt(*in, 29, 13, 10), "Receiving:");
   EXPECT_EQ(in->Foreground(29, 13), kYellow);
   EXPECT_EQ(in->Background(29, 13), kBlue);
