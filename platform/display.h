@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace gk {
 
@@ -85,6 +86,10 @@ struct Display {
   Dac dac;
   std::array<GlyphOverride, 256> glyphs{};
   Framebuffer framebuffer;
+  // The DOS directory of what the graphics screen shows (the previewed
+  // map's, with its final separator), where the host saves a picture of
+  // it; empty: the current directory.
+  std::string pictureDirectory;
 };
 
 // The DAC content that mode 3 loads.

@@ -163,6 +163,17 @@ void PlaceCursor(Platform& platform) {
   }
 }
 
+// The name an undescribed map is shown under: its long host name without
+// ".map" where it is listed under an alias, else its listed name.
+std::string ShownMapName(Platform& platform, std::string_view path) {
+  std::string name = platform.files.LongNameOf(path);
+  if (name.empty()) return BrowserMapName.Str();
+  if (name.size() > 4 && SameText(std::string_view(name).substr(name.size() - 4), ".map")) {
+    name.resize(name.size() - 4);
+  }
+  return name;
+}
+
 void DrawMapLine(Platform& platform) {
   const std::string path = MapPath();
   BrowserMapName = WithoutMapExtension(MapUnderCursor());
@@ -171,7 +182,9 @@ void DrawMapLine(Platform& platform) {
   if (!description.empty()) {
     TitleBar(platform, colour::kDescribedMapLine, description + " [" + size + " Kb]");
   } else {
-    TitleBar(platform, colour::kMapLine, BrowserMapName.Str() + " [" + size + " Kb]");
+    const std::string sizeText = " [" + size + " Kb]";
+    const std::string name = ShownMapName(platform, path).substr(0, 79 - sizeText.size());
+    TitleBar(platform, colour::kMapLine, name + sizeText);
   }
 }
 
