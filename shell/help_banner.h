@@ -1,5 +1,4 @@
-// The help screen's banner: the Mapper's name in dotted letters on a
-// travelling sine wave.
+// The help screen's banner: the Mapper's name in dotted letters on a travelling sine wave.
 #pragma once
 
 #include <array>

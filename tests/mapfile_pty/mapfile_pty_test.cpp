@@ -1,5 +1,4 @@
-// The real Mapper in a terminal: a map's statistics and preview from the usermap browser, on a
-// public map and on a map the repository makes.
+// The real Mapper in a terminal: a map's statistics and preview, on a public and a generated map.
 #include <gtest/gtest.h>
 
 #include <filesystem>

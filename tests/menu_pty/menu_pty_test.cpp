@@ -1,5 +1,4 @@
-// The real Mapper in a terminal: the main screen's colours, the fade at the
-// end and the help screen in fifty and in twenty-five rows.
+// The real Mapper in a terminal: the main screen's colours, the fade at the end, the help screen.
 #include <gtest/gtest.h>
 
 #include <memory>

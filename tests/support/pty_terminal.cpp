@@ -78,15 +78,19 @@ PtyTerminal::PtyTerminal(const std::string& program, const std::vector<std::stri
   for (std::string setting : {"TERM=xterm-256color", "COLORTERM=truecolor", "PATH=/usr/bin:/bin"}) {
     environment.push_back(setting);
   }
-  if (const char* home = std::getenv("HOME")) environment.push_back(std::string("HOME=") + home);
-  std::vector<char*> argvPointers = Pointers(argv);
-  std::vector<char*> environmentPointers = Pointers(environment);
-
   // Looked up before the fork: the child may only make plain system calls.
   const passwd* account = options.user.empty() ? nullptr : getpwnam(options.user.c_str());
   if (!options.user.empty() && !account) throw std::runtime_error("no user " + options.user);
   const uid_t uid = account ? account->pw_uid : 0;
   const gid_t gid = account ? account->pw_gid : 0;
+  // Another user's program gets that user's home, as runuser gives it.
+  if (account) {
+    environment.push_back(std::string("HOME=") + account->pw_dir);
+  } else if (const char* home = std::getenv("HOME")) {
+    environment.push_back(std::string("HOME=") + home);
+  }
+  std::vector<char*> argvPointers = Pointers(argv);
+  std::vector<char*> environmentPointers = Pointers(environment);
 
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns_);

@@ -40,8 +40,8 @@ class PtyTerminal {
     std::vector<std::string> environment;
     // Where the program starts; empty: where the test runs.
     std::string workingDirectory;
-    // The user the program runs as (needs root), with the terminal made
-    // theirs as a login does; empty: the test's own user.
+    // The user the program runs as (needs root), with that user's home and
+    // the terminal made theirs as a login does; empty: the test's own user.
     std::string user;
   };
 
