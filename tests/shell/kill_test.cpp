@@ -19,6 +19,7 @@
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
 #include "shell/main_loop.h"
+#include "shell/mapper_state.h"
 #include "tests/support/host_files.h"
 
 namespace gk {
