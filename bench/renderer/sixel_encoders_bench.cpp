@@ -1,4 +1,5 @@
-// The Mapper's sixel encoder against libsixel's on the same wire-frame picture.
+// The Mapper's sixel encoder against libsixel's on the same pictures: map
+// previews (bytes) and a dense wire-frame (bytes and time).
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <sixel.h>
@@ -7,11 +8,13 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/renderer/preview_pictures.h"
 #include "bench/renderer/wire_frame.h"
 #include "platform/host/terminal/screen_renderer_scaled_picture.h"
 #include "platform/host/terminal/screen_renderer_sixel.h"
@@ -122,6 +125,63 @@ bool DecodesToPicture(const std::string& sixel, const ScaledPicture& picture,
   return true;
 }
 
+ScaledPicture Unscaled(const Display& display) {
+  return {Framebuffer::kWidth, Framebuffer::kHeight,
+          std::vector<std::uint8_t>(display.framebuffer.pixels.begin(),
+                                    display.framebuffer.pixels.end())};
+}
+
+// A TABLE line of the benchmark table.
+void PrintTableLine(const std::string& what, const std::string& figure,
+                    const std::string& reference, const std::string& referenceFigure,
+                    double ratio) {
+  std::printf("TABLE\t%s\t%s\t%s\t%s\t%.2f\u00d7\n", what.c_str(), figure.c_str(),
+              reference.c_str(), referenceFigure.c_str(), ratio);
+}
+
+std::string Bytes(std::size_t bytes) {
+  return std::to_string(bytes) + " B";
+}
+
+std::string Milliseconds(double ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f ms", ms);
+  return text;
+}
+
+// The bytes of both encoders on the 640x480 preview of each map (libsixel
+// for the smallest output), each checked to decode to the picture.
+void SixelBytesOnPreviews(benchmark::State& state) {
+  const std::vector<bench::PreviewPicture> pictures = bench::PreviewPictures(GK_SHARED_MAPS);
+  double worst = 0;
+  for (auto _ : state) {
+    for (const bench::PreviewPicture& preview : pictures) {
+      const std::array<Rgb, 16> colours = Colours(preview.display.dac);
+      const ScaledPicture picture = Unscaled(preview.display);
+      LibsixelEncoder libsixel(colours, SIXEL_ENCODEPOLICY_SIZE);
+      if (!libsixel.Ready()) {
+        state.SkipWithError("libsixel did not start");
+        return;
+      }
+      std::vector<unsigned char> pixels(picture.pixels.begin(), picture.pixels.end());
+      const std::string ours = SixelImage(picture, colours);
+      const std::string theirs = libsixel.Encode(pixels, picture.width, picture.height);
+      if (!DecodesToPicture(ours, picture, colours) ||
+          !DecodesToPicture(theirs, picture, colours)) {
+        state.SkipWithError(("an encoding does not decode to " + preview.name).c_str());
+        return;
+      }
+      const double ratio = static_cast<double>(ours.size()) / static_cast<double>(theirs.size());
+      worst = std::max(worst, ratio);
+      PrintTableLine("sixel bytes, preview of " + preview.name, Bytes(ours.size()),
+                     "libsixel, size policy", Bytes(theirs.size()), ratio);
+    }
+  }
+  state.counters["pictures"] = static_cast<double>(pictures.size());
+  state.counters["worst_bytes_ratio"] = worst;
+}
+BENCHMARK(SixelBytesOnPreviews)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Both encoders in turn on the unscaled 640x480 picture, each timed on its
 // own: bytes and time of each and the Mapper's as a share of libsixel's.
 // The argument is libsixel's encoding policy (its default, or the smallest
@@ -129,9 +189,7 @@ bool DecodesToPicture(const std::string& sixel, const ScaledPicture& picture,
 void SixelAgainstLibsixel(benchmark::State& state) {
   const Display display = bench::WireFrame(kRooms);
   const std::array<Rgb, 16> colours = Colours(display.dac);
-  const ScaledPicture picture{Framebuffer::kWidth, Framebuffer::kHeight,
-                              std::vector<std::uint8_t>(display.framebuffer.pixels.begin(),
-                                                        display.framebuffer.pixels.end())};
+  const ScaledPicture picture = Unscaled(display);
   const int policy = static_cast<int>(state.range(0));
   LibsixelEncoder libsixel(colours, policy);
   if (!libsixel.Ready()) {
@@ -172,11 +230,19 @@ void SixelAgainstLibsixel(benchmark::State& state) {
   state.counters["mapper_bytes"] = static_cast<double>(oursBytes);
   state.counters["libsixel_bytes"] = static_cast<double>(theirsBytes);
   state.counters["bytes_ratio"] = static_cast<double>(oursBytes) / static_cast<double>(theirsBytes);
-  state.SetLabel(policy == SIXEL_ENCODEPOLICY_SIZE ? "libsixel for size" : "libsixel default");
+  const std::string reference =
+      policy == SIXEL_ENCODEPOLICY_SIZE ? "libsixel, size policy" : "libsixel, default policy";
+  state.SetLabel(reference);
+  PrintTableLine("sixel encoding time, wire-frame of 4000 walls", Milliseconds(ms(oursTime)),
+                 reference, Milliseconds(ms(theirsTime)), ms(oursTime) / ms(theirsTime));
+  PrintTableLine("sixel bytes, wire-frame of 4000 walls", Bytes(oursBytes), reference,
+                 Bytes(theirsBytes),
+                 static_cast<double>(oursBytes) / static_cast<double>(theirsBytes));
 }
 BENCHMARK(SixelAgainstLibsixel)
     ->Arg(SIXEL_ENCODEPOLICY_AUTO)
     ->Arg(SIXEL_ENCODEPOLICY_SIZE)
+    ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,9 +21,11 @@ struct ScaledPicture {
   }
 };
 
-// The largest picture with the framebuffer's 4:3 aspect inside an area of
-// pixels: 640x480 when the area is unknown (0), and never more than six
-// times that, whatever size a terminal claims.
+// The picture inside an area of pixels: the framebuffer enlarged by the
+// largest whole factor that fits (at most six, whatever size a terminal
+// claims), so that every one-pixel line stays one width; where not even
+// 640x480 fits, the largest picture of its 4:3 aspect that does. 640x480
+// when the area is unknown (0).
 struct PictureSize {
   int width = 0;
   int height = 0;
@@ -34,5 +36,8 @@ PictureSize FitPicture(int areaWidth, int areaHeight);
 // reduced, a pixel takes the most frequent lit colour (not 0) of its block,
 // so that one-pixel lines of a wire-frame stay whole.
 ScaledPicture ScalePicture(const Framebuffer& framebuffer, PictureSize size);
+
+// The whole factor `size` enlarges the framebuffer by, or 0 when it is none.
+int WholeScale(PictureSize size);
 
 }  // namespace gk

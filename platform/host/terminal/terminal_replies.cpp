@@ -17,25 +17,28 @@ enum class Match {
   CursorPosition,
   PaletteColour,
   PixelSize,
+  SixelLimit,
   KittyGraphics
 };
 
 struct Parsed {
   Match match = Match::None;
   std::size_t length = 0;
-  // The cursor's row and column, or the pixel width and height.
+  // The cursor's row and column, or the pixel (or sixel limit) width and
+  // height.
   int first = 0;
   int second = 0;
-  bool flag = false;  // sixel in the device attributes; OK from kitty
+  bool flag = false;  // sixel in the device attributes; OK from kitty; a sixel limit given
 };
 
 bool IsDigit(char c) {
   return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-// CSI ? numbers c, CSI row ; column R, or CSI 4 ; height ; width t.
+// CSI ? numbers c, CSI row ; column R, CSI 4 ; height ; width t, or
+// CSI ? 2 ; status ; width ; height S.
 Parsed ParseCsi(std::string_view text) {
-  constexpr std::size_t kKept = 3;  // the numbers the answers need
+  constexpr std::size_t kKept = 4;  // the numbers the answers need
   std::size_t i = 2;
   const bool question = i < text.size() && text[i] == '?';
   if (question) ++i;
@@ -70,6 +73,11 @@ Parsed ParseCsi(std::string_view text) {
     }
     if (c == 't' && !question && count == 3 && numbers[0] == 4) {
       return {Match::PixelSize, i + 1, numbers[2], numbers[1]};
+    }
+    if (c == 'S' && question && count >= 2) {  // of graphics item 1, 2 or 3; 2 is the size
+      const bool given = numbers[0] == 2 && count == 4 && numbers[1] == 0 && numbers[2] > 0 &&
+                         numbers[3] > 0;
+      return {Match::SixelLimit, i + 1, numbers[2], numbers[3], given};
     }
     return {};
   }
@@ -150,6 +158,9 @@ void TerminalReplies::Scan() {
         break;
       case Match::PixelSize:
         pixelSize = {parsed.first, parsed.second};
+        break;
+      case Match::SixelLimit:
+        if (parsed.flag) sixelLimit = {parsed.first, parsed.second};
         break;
       case Match::KittyGraphics:
         kittyGraphics = kittyGraphics || parsed.flag;

@@ -10,8 +10,10 @@ namespace gk {
 // Picks the terminal's answers to the session's queries out of its input:
 // the primary device attributes (CSI ? ... c), the cursor position
 // (CSI row ; column R), a palette colour (OSC 4 ; ..., ended by BEL or ST),
-// the text area's pixel size (CSI 4 ; height ; width t) and the answer to a
-// kitty graphics query (APC G ... ; OK ST, or an error in place of OK).
+// the text area's pixel size (CSI 4 ; height ; width t), the sixel limit
+// (XTSMGRAPHICS: CSI ? 2 ; 0 ; width ; height S, or an error status in
+// place of 0) and the answer to a kitty graphics query (APC G ... ; OK ST,
+// or an error in place of OK).
 // Everything else is typed input and is kept, in order, for the keyboard.
 class TerminalReplies {
  public:
@@ -26,6 +28,7 @@ class TerminalReplies {
   bool sixel = false;             // the device attributes after the class hold 4 (sixel graphics)
   bool kittyGraphics = false;     // a kitty graphics query was answered OK
   std::optional<std::pair<int, int>> pixelSize;       // width, height
+  std::optional<std::pair<int, int>> sixelLimit;      // width, height
   bool paletteColour = false;                         // an OSC 4 colour report came
   std::optional<std::pair<int, int>> cursorPosition;  // row, column (1-based)
 

@@ -23,17 +23,13 @@ namespace gk::test {
 namespace {
 
 // The terminals: 80x30 cells, where the picture is 640x480 pixels, the
-// framebuffer as it is, and leaves the rows below the text screen's 25
-// alone; and 80x25, where it is reduced to the text screen (and a sixel
-// image ends with the band that starts at the top of the last row). Xterm
-// keeps sixel images up to 1000x1000 pixels: the windows stay inside.
+// framebuffer as it is; and 80x25, where it is reduced to fit (a sixel image
+// above the last row). Either is centred to the nearest cell, black around
+// it.
 struct PreviewCase {
   XTerminalKind kind;
   int rows;
 };
-
-// The rows of the text screen, black around the picture.
-constexpr int kTextRows = 25;
 
 // Sixel colours travel in percent: 0xAA goes as 67 % and comes back as 170
 // or 171, 0x55 as 33 % and 84. Kitty takes the bytes as they are. Pixel
@@ -57,10 +53,10 @@ bool Near(Rgb got, Rgb want) {
   return PaletteIndex(got) >= 0 && PaletteIndex(got) == PaletteIndex(want);
 }
 
-// The window against the framebuffer as the renderer scales it for the
-// terminal's cells (the window's pixels over its cells; kitty's window can
-// be a pixel larger): the picture at the top left, black cells around it on
-// the text screen.
+// The window against the framebuffer as the renderer scales and places it
+// for the terminal's cells (the window's pixels over its cells; kitty's
+// window can be a pixel larger): black around the picture, over the whole
+// text area.
 struct Difference {
   int pixels = 0;
   int width = 0;  // of the window
@@ -80,14 +76,18 @@ struct Difference {
 };
 Difference Compare(const RgbImage& window, const Framebuffer& framebuffer,
                    const TerminalProperties& terminal) {
-  const ScaledPicture picture = ScalePicture(framebuffer, PictureSizeOn(terminal));
+  const PicturePlacement placement = PlacePicture(terminal);
+  const ScaledPicture picture = ScalePicture(framebuffer, placement.size);
+  const int left = (placement.column - 1) * (terminal.pixelWidth / terminal.columns);
+  const int top = (placement.row - 1) * (terminal.pixelHeight / terminal.rows);
   const int width = std::min(window.width, terminal.pixelWidth);
-  const int height = std::min(
-      window.height, std::min(terminal.rows, kTextRows) * (terminal.pixelHeight / terminal.rows));
+  const int height = std::min(window.height, terminal.pixelHeight);
   Difference difference;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const int want = x < picture.width && y < picture.height ? picture.At(x, y) : 0;
+      const bool inside =
+          x >= left && x < left + picture.width && y >= top && y < top + picture.height;
+      const int want = inside ? picture.At(x - left, y - top) : 0;
       const Rgb got = window.At(x, y);
       if (PaletteIndex(got) == want) continue;
       if (difference.pixels++ == 0) difference = {1, window.width, window.height, x, y, want, got};
@@ -169,10 +169,11 @@ TEST_P(RealTerminalPreview, ShowsTheMapAsTheFramebufferAndGivesTheTextScreenBack
       .pixelWidth = browser->width / 80 * 80,
       .pixelHeight = browser->height / c.rows * c.rows,
       .picture = c.kind == XTerminalKind::Kitty ? PictureProtocol::Kitty : PictureProtocol::Sixel};
-  // The picture fills the text screen's width or reaches into its last row.
-  const PictureSize size = PictureSizeOn(properties);
-  ASSERT_TRUE(size.width == properties.pixelWidth ||
-              size.height > (kTextRows - 1) * (properties.pixelHeight / c.rows))
+  // The picture is the framebuffer as it is, or the largest that fits.
+  const PictureSize size = PlacePicture(properties).size;
+  ASSERT_TRUE((size.width == 640 && size.height == 480) ||
+              size.width > properties.pixelWidth - 8 ||
+              size.height > (c.rows - 2) * (properties.pixelHeight / c.rows))
       << size.width << "x" << size.height;
 
   const char* const steps[] = {"Tab", "a"};
