@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/renderer/libsixel_encoder.h"
 #include "bench/renderer/preview_pictures.h"
 #include "bench/renderer/wire_frame.h"
+#include "bench/table_line.h"
 #include "platform/host/terminal/screen_renderer_scaled_picture.h"
 #include "platform/host/terminal/screen_renderer_sixel.h"
 #include "platform/host/terminal/terminal_colours.h"
@@ -25,6 +27,11 @@ extern char** environ;
 
 namespace gk {
 namespace {
+
+using bench::Bytes;
+using bench::LibsixelEncoder;
+using bench::Milliseconds;
+using bench::PrintTableLine;
 
 using Clock = std::chrono::steady_clock;
 
@@ -38,50 +45,6 @@ std::array<Rgb, 16> Colours(const Dac& dac) {
   }
   return colours;
 }
-
-int AppendSixel(char* data, int size, void* priv) {
-  static_cast<std::string*>(priv)->append(data, static_cast<std::size_t>(size));
-  return size;
-}
-
-// libsixel's encoder on the indexed picture with the 16 colours as its
-// fixed palette, no dithering, with one of its encoding policies.
-class LibsixelEncoder {
- public:
-  LibsixelEncoder(const std::array<Rgb, 16>& colours, int policy) {
-    sixel_output_new(&output_, AppendSixel, &out_, nullptr);
-    if (output_) sixel_output_set_encode_policy(output_, policy);
-    sixel_dither_new(&dither_, 16, nullptr);
-    std::array<unsigned char, 48> palette{};
-    for (std::size_t colour = 0; colour < 16; ++colour) {
-      palette[colour * 3] = colours[colour].red;
-      palette[colour * 3 + 1] = colours[colour].green;
-      palette[colour * 3 + 2] = colours[colour].blue;
-    }
-    sixel_dither_set_palette(dither_, palette.data());
-    sixel_dither_set_pixelformat(dither_, SIXEL_PIXELFORMAT_PAL8);
-    sixel_dither_set_diffusion_type(dither_, SIXEL_DIFFUSE_NONE);
-  }
-  ~LibsixelEncoder() {
-    sixel_dither_unref(dither_);
-    sixel_output_unref(output_);
-  }
-  LibsixelEncoder(const LibsixelEncoder&) = delete;
-  LibsixelEncoder& operator=(const LibsixelEncoder&) = delete;
-
-  bool Ready() const { return output_ != nullptr && dither_ != nullptr; }
-
-  const std::string& Encode(std::vector<unsigned char>& pixels, int width, int height) {
-    out_.clear();
-    if (SIXEL_FAILED(sixel_encode(pixels.data(), width, height, 8, dither_, output_))) out_.clear();
-    return out_;
-  }
-
- private:
-  std::string out_;
-  sixel_output_t* output_ = nullptr;
-  sixel_dither_t* dither_ = nullptr;
-};
 
 // Whether sixel2png decodes the sixel bytes to exactly the picture in its
 // colours (within the rounding of sixel's percent colours).
@@ -129,24 +92,6 @@ ScaledPicture Unscaled(const Display& display) {
   return {Framebuffer::kWidth, Framebuffer::kHeight,
           std::vector<std::uint8_t>(display.framebuffer.pixels.begin(),
                                     display.framebuffer.pixels.end())};
-}
-
-// A TABLE line of the benchmark table.
-void PrintTableLine(const std::string& what, const std::string& figure,
-                    const std::string& reference, const std::string& referenceFigure,
-                    double ratio) {
-  std::printf("TABLE\t%s\t%s\t%s\t%s\t%.2f\u00d7\n", what.c_str(), figure.c_str(),
-              reference.c_str(), referenceFigure.c_str(), ratio);
-}
-
-std::string Bytes(std::size_t bytes) {
-  return std::to_string(bytes) + " B";
-}
-
-std::string Milliseconds(double ms) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f ms", ms);
-  return text;
 }
 
 // The bytes of both encoders on the 640x480 preview of each map (libsixel
