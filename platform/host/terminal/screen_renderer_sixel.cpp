@@ -119,6 +119,32 @@ void AppendLine(const std::uint8_t* need, const std::uint8_t* allowed, int width
   }
 }
 
+// The lines of one band in the given order, each after the one before
+// it; returns the register selected at the end.
+int AppendBand(const std::vector<int>& lines, const std::uint8_t* dots, std::size_t columns,
+               int selected, std::vector<std::uint8_t>& allowed, std::string& out) {
+  std::vector<std::uint8_t> later(columns, 0);
+  for (std::size_t k = lines.size(); k-- > 0;) {
+    const std::uint8_t* own = &dots[static_cast<std::size_t>(lines[k]) * columns];
+    std::uint8_t* fits = &allowed[k * columns];
+    for (std::size_t x = 0; x < columns; ++x) {
+      fits[x] = own[x] | later[x];
+      later[x] = fits[x];
+    }
+  }
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (k > 0) out.push_back('$');
+    if (lines[k] != selected) {
+      out.push_back('#');
+      AppendNumber(lines[k], out);
+      selected = lines[k];
+    }
+    AppendLine(&dots[static_cast<std::size_t>(lines[k]) * columns], &allowed[k * columns],
+               static_cast<int>(columns), out);
+  }
+  return selected;
+}
+
 }  // namespace
 
 std::string SixelImage(const ScaledPicture& picture, const std::array<Rgb, 16>& colours) {
@@ -161,31 +187,24 @@ std::string SixelImage(const ScaledPicture& picture, const std::array<Rgb, 16>& 
       if (pixels[r] > 0) lines.push_back(static_cast<int>(r));
     }
     if (lines.empty()) continue;
+    // Painted most used first, or least used first: the shorter.
     std::stable_sort(lines.begin(), lines.end(),
                      [&](int a, int b) { return pixels[a] > pixels[b]; });
-    const auto carried = std::find(lines.begin(), lines.end(), selected);
-    if (carried != lines.end()) std::rotate(lines.begin(), carried, carried + 1);
-    std::vector<std::uint8_t> later(columns, 0);
-    for (std::size_t k = lines.size(); k-- > 0;) {
-      const std::uint8_t* own = &dots[static_cast<std::size_t>(lines[k]) * columns];
-      std::uint8_t* fits = &allowed[k * columns];
-      for (std::size_t x = 0; x < columns; ++x) {
-        fits[x] = own[x] | later[x];
-        later[x] = fits[x];
-      }
+    std::string best;
+    int bestSelected = selected;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (attempt == 1) std::reverse(lines.begin(), lines.end());
+      std::vector<int> order = lines;
+      const auto carried = std::find(order.begin(), order.end(), selected);
+      if (carried != order.end()) std::rotate(order.begin(), carried, carried + 1);
+      std::string band;
+      const int after = AppendBand(order, dots.data(), columns, selected, allowed, band);
+      if (attempt == 0 || band.size() < best.size()) best.swap(band), bestSelected = after;
     }
     out.append(static_cast<std::size_t>(bandsPending), '-');
     bandsPending = 0;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-      if (k > 0) out.push_back('$');
-      if (lines[k] != selected) {
-        out.push_back('#');
-        AppendNumber(lines[k], out);
-        selected = lines[k];
-      }
-      AppendLine(&dots[static_cast<std::size_t>(lines[k]) * columns], &allowed[k * columns], width,
-                 out);
-    }
+    out += best;
+    selected = bestSelected;
   }
   out += kEnd;
   return out;
