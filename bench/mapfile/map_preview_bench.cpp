@@ -200,9 +200,8 @@ void PreviewRedrawTable(benchmark::State& state) {
         for (const auto& [width, height] : {std::pair{800, 500}, std::pair{1920, 1080}}) {
           const TerminalProperties terminal = TerminalOf(protocol, width, height);
           ScreenRenderer renderer(terminal);
-          const double ours = MedianRedraw(machine, [&] {
-            benchmark::DoNotOptimize(renderer.Render(machine.display).data());
-          });
+          const double ours = MedianRedraw(
+              machine, [&] { benchmark::DoNotOptimize(renderer.Render(machine.display).data()); });
           double reference = 0;
           std::string referenceName = "the redraw alone";
           if (protocol == PictureProtocol::Sixel) {

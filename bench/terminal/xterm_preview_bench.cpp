@@ -64,10 +64,10 @@ int Relay(const char* logPath, char* mapper) {
       const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
       if (n <= 0) break;
       const std::string_view in(bytes, static_cast<std::size_t>(n));
-      const char* kind = in == "\t"                               ? "tab"
-                         : in == "\x1b[B" || in == "\x1bOB"       ? "down"
-                         : in == "\x1b[A" || in == "\x1bOA"       ? "up"
-                                                                  : "other";
+      const char* kind = in == "\t"                         ? "tab"
+                         : in == "\x1b[B" || in == "\x1bOB" ? "down"
+                         : in == "\x1b[A" || in == "\x1bOA" ? "up"
+                                                            : "other";
       std::fprintf(log, "key %s %.3f\n", kind, Now());
       if (write(master, bytes, static_cast<std::size_t>(n)) < 0) break;
     }

@@ -138,10 +138,9 @@ PicturePlacement PlacePicture(const TerminalProperties& terminal) {
   const int height = terminal.rows * cellHeight;
   const bool sixel = terminal.picture == PictureProtocol::Sixel;
   const int aboveLastRow = std::max(terminal.rows - 1, 1) * cellHeight;
-  const PictureSize size =
-      sixel ? FitPicture(std::min(width, terminal.sixelMaxWidth),
-                         std::min(aboveLastRow, terminal.sixelMaxHeight))
-            : FitPicture(width, height);
+  const PictureSize size = sixel ? FitPicture(std::min(width, terminal.sixelMaxWidth),
+                                              std::min(aboveLastRow, terminal.sixelMaxHeight))
+                                 : FitPicture(width, height);
   // The margin before the picture, to the nearest whole cell.
   const auto cellsBefore = [](int area, int picture, int cell) {
     return std::max(area - picture + cell, 0) / (2 * cell);

@@ -36,8 +36,8 @@ void AppendChunk(std::string_view type, std::string_view data, std::string& out)
   out += type;
   out += data;
   const auto* bytes = reinterpret_cast<const Bytef*>(out.data() + start);
-  AppendBigEndian32(static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(out.size() - start))),
-                    out);
+  AppendBigEndian32(
+      static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(out.size() - start))), out);
 }
 
 // The picture's pixels as the image data of an indexed PNG of four bits a

@@ -75,8 +75,8 @@ Parsed ParseCsi(std::string_view text) {
       return {Match::PixelSize, i + 1, numbers[2], numbers[1]};
     }
     if (c == 'S' && question && count >= 2) {  // of graphics item 1, 2 or 3; 2 is the size
-      const bool given = numbers[0] == 2 && count == 4 && numbers[1] == 0 && numbers[2] > 0 &&
-                         numbers[3] > 0;
+      const bool given =
+          numbers[0] == 2 && count == 4 && numbers[1] == 0 && numbers[2] > 0 && numbers[3] > 0;
       return {Match::SixelLimit, i + 1, numbers[2], numbers[3], given};
     }
     return {};

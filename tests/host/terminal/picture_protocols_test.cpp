@@ -51,7 +51,8 @@ std::string StringSequence(std::string_view bytes, std::string_view introducer) 
 }
 
 // A PNG file, or PNG bytes in memory, decoded by libpng.
-std::optional<DecodedImage> ReadPng(const std::filesystem::path& file, std::string_view bytes = {}) {
+std::optional<DecodedImage> ReadPng(const std::filesystem::path& file,
+                                    std::string_view bytes = {}) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   const bool begun = file.empty()
@@ -194,8 +195,7 @@ void PrintTo(const FewColoursCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class FewColourSixel : public SixelPicture, public ::testing::WithParamInterface<FewColoursCase> {
-};
+class FewColourSixel : public SixelPicture, public ::testing::WithParamInterface<FewColoursCase> {};
 
 TEST_P(FewColourSixel, DecodesToTheFramebufferAndDefinesOnlyItsColours) {
   const FewColoursCase& c = GetParam();
@@ -205,7 +205,8 @@ TEST_P(FewColourSixel, DecodesToTheFramebufferAndDefinesOnlyItsColours) {
   const std::string bytes = Show();
   const std::string sixel = StringSequence(bytes, "\x1bP");
   int definitions = 0;
-  for (std::size_t at = sixel.find(";2;"); at != std::string::npos; at = sixel.find(";2;", at + 1)) {
+  for (std::size_t at = sixel.find(";2;"); at != std::string::npos;
+       at = sixel.find(";2;", at + 1)) {
     ++definitions;
   }
   EXPECT_EQ(definitions, c.registers);
@@ -222,31 +223,33 @@ TEST_P(FewColourSixel, DecodesToTheFramebufferAndDefinesOnlyItsColours) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, FewColourSixel,
-    ::testing::Values(
-        FewColoursCase{"all_black", 1, [](PictureFixture&) {}},
-        // A wire-frame: walls crossing in three colours, the marker in two.
-        FewColoursCase{"wire_frame", 6,
-                       [](PictureFixture& f) {
-                         for (int x = 20; x < 600; ++x) f.Plot(x, 100, 15), f.Plot(x, 301, 12);
-                         for (int y = 50; y < 470; ++y) f.Plot(40, y, 12), f.Plot(41 + y, y, 13);
-                         f.Fill(318, 238, 323, 243, 2);
-                         f.Plot(321, 240, 10);
-                       }},
-        // No black: every pixel is painted, register 0 too.
-        FewColoursCase{"no_black", 2,
-                       [](PictureFixture& f) {
-                         f.Fill(0, 0, 640, 480, 7);
-                         f.Fill(100, 3, 540, 477, 1);
-                       }},
-        // Colours 7 and 15 of one value share a register.
-        FewColoursCase{"equal_values", 2,
-                       [](PictureFixture& f) {
-                         f.SetDac(63, 42, 42, 42);
-                         f.Fill(0, 0, 320, 200, 7);
-                         f.Fill(320, 200, 640, 203, 15);
-                       }},
-        // Lit only at the top: the bands below are left out.
-        FewColoursCase{"top_only", 2, [](PictureFixture& f) { f.Fill(0, 0, 640, 7, 14); }}),
+    ::testing::Values(FewColoursCase{"all_black", 1, [](PictureFixture&) {}},
+                      // A wire-frame: walls crossing in three colours, the marker in two.
+                      FewColoursCase{"wire_frame", 6,
+                                     [](PictureFixture& f) {
+                                       for (int x = 20; x < 600; ++x)
+                                         f.Plot(x, 100, 15), f.Plot(x, 301, 12);
+                                       for (int y = 50; y < 470; ++y)
+                                         f.Plot(40, y, 12), f.Plot(41 + y, y, 13);
+                                       f.Fill(318, 238, 323, 243, 2);
+                                       f.Plot(321, 240, 10);
+                                     }},
+                      // No black: every pixel is painted, register 0 too.
+                      FewColoursCase{"no_black", 2,
+                                     [](PictureFixture& f) {
+                                       f.Fill(0, 0, 640, 480, 7);
+                                       f.Fill(100, 3, 540, 477, 1);
+                                     }},
+                      // Colours 7 and 15 of one value share a register.
+                      FewColoursCase{"equal_values", 2,
+                                     [](PictureFixture& f) {
+                                       f.SetDac(63, 42, 42, 42);
+                                       f.Fill(0, 0, 320, 200, 7);
+                                       f.Fill(320, 200, 640, 203, 15);
+                                     }},
+                      // Lit only at the top: the bands below are left out.
+                      FewColoursCase{"top_only", 2,
+                                     [](PictureFixture& f) { f.Fill(0, 0, 640, 7, 14); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SixelPicture, IsSentAgainOnlyWhenTheFramebufferOrTheColoursChange) {
@@ -334,33 +337,38 @@ TEST_P(ScaledSixel, FitsTheAreaAndTheLimitWithTheAspectKept) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Areas, ScaledSixel,
-    ::testing::Values(
-        // Twice would fit the area but not xterm's default limit.
-        ScaledCase{"limited_to_once", 80, 30, 1280, 1020, 1000, 1000, 640, 480},
-        ScaledCase{"twice", 80, 30, 1280, 1020, 2000, 2000, 1280, 960},
-        // The 80x25 xterm of a large font (22x43 cells, xterm's border of
-        // 2 pixels about them).
-        ScaledCase{"large_font", 80, 25, 1764, 1079, 1000, 1000, 640, 480},
-        ScaledCase{"wide_terminal", 240, 67, 1920, 1072, 1000, 1000, 640, 480},
-        // 8x16 cells: the 24 rows above the last one, reduced.
-        ScaledCase{"smaller", 80, 25, 640, 400, 1000, 1000, 512, 384},
-        // xterm's 8x17 cells, which it also reports as its limit.
-        ScaledCase{"xterm_80x25", 80, 25, 640, 425, 640, 425, 544, 408},
-        ScaledCase{"cells_10x20", 80, 25, 800, 500, 1000, 1000, 640, 480},
-        ScaledCase{"small_limit", 80, 30, 1280, 1020, 400, 1000, 400, 300},
-        ScaledCase{"unknown_area", 80, 25, 0, 0, 1000, 1000, 640, 480}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Areas, ScaledSixel,
+                         ::testing::Values(
+                             // Twice would fit the area but not xterm's default limit.
+                             ScaledCase{"limited_to_once", 80, 30, 1280, 1020, 1000, 1000, 640,
+                                        480},
+                             ScaledCase{"twice", 80, 30, 1280, 1020, 2000, 2000, 1280, 960},
+                             // The 80x25 xterm of a large font (22x43 cells, xterm's border of
+                             // 2 pixels about them).
+                             ScaledCase{"large_font", 80, 25, 1764, 1079, 1000, 1000, 640, 480},
+                             ScaledCase{"wide_terminal", 240, 67, 1920, 1072, 1000, 1000, 640, 480},
+                             // 8x16 cells: the 24 rows above the last one, reduced.
+                             ScaledCase{"smaller", 80, 25, 640, 400, 1000, 1000, 512, 384},
+                             // xterm's 8x17 cells, which it also reports as its limit.
+                             ScaledCase{"xterm_80x25", 80, 25, 640, 425, 640, 425, 544, 408},
+                             ScaledCase{"cells_10x20", 80, 25, 800, 500, 1000, 1000, 640, 480},
+                             ScaledCase{"small_limit", 80, 30, 1280, 1020, 400, 1000, 400, 300},
+                             ScaledCase{"unknown_area", 80, 25, 0, 0, 1000, 1000, 640, 480}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PictureSize, WholeFactorsOrReducedAndBoundedWhateverTheTerminalClaims) {
   struct Case {
     int areaWidth, areaHeight, width, height;
   };
   const Case cases[] = {
-      {1280, 1200, 1280, 960}, {1920, 1080, 1280, 960}, {1919, 1440, 1280, 960},
-      {700, 500, 640, 480},    {639, 480, 639, 479},    {0, 600, 640, 480},
-      {1, 1, 1, 1},            {65535, 65535, 3840, 2880},
+      {1280, 1200, 1280, 960},
+      {1920, 1080, 1280, 960},
+      {1919, 1440, 1280, 960},
+      {700, 500, 640, 480},
+      {639, 480, 639, 479},
+      {0, 600, 640, 480},
+      {1, 1, 1, 1},
+      {65535, 65535, 3840, 2880},
   };
   for (const Case& c : cases) {
     const PictureSize size = FitPicture(c.areaWidth, c.areaHeight);

@@ -1,4 +1,5 @@
-// The preview's picture in real terminals of other fonts: within xterm's sixel limit, centred, black around it.
+// The preview's picture in real terminals of other fonts: within xterm's sixel limit, centred,
+// black around it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -36,13 +36,13 @@ TEST_P(RealTerminalPicture, GraphicsModeShowsThePictureInItsColours) {
   if (!terminal.Problem().empty()) GTEST_SKIP() << terminal.Problem();
   int wrong = -1;
   const auto shot = terminal.WaitFor([&](const RgbImage& image) {
-    const TerminalProperties properties{
-        .columns = 80,
-        .rows = 25,
-        .pixelWidth = image.width,
-        .pixelHeight = image.height,
-        .picture = GetParam() == XTerminalKind::Kitty ? PictureProtocol::Kitty
-                                                      : PictureProtocol::Sixel};
+    const TerminalProperties properties{.columns = 80,
+                                        .rows = 25,
+                                        .pixelWidth = image.width,
+                                        .pixelHeight = image.height,
+                                        .picture = GetParam() == XTerminalKind::Kitty
+                                                       ? PictureProtocol::Kitty
+                                                       : PictureProtocol::Sixel};
     const PicturePlacement placement = PlacePicture(properties);
     const int left = (placement.column - 1) * (image.width / 80);
     const int top = (placement.row - 1) * (image.height / 25);

@@ -62,7 +62,7 @@ struct Difference {
   }
 };
 inline Difference Compare(const RgbImage& window, const Framebuffer& framebuffer,
-                   const TerminalProperties& terminal) {
+                          const TerminalProperties& terminal) {
   const PicturePlacement placement = PlacePicture(terminal);
   const ScaledPicture picture = ScalePicture(framebuffer, placement.size);
   const int left = (placement.column - 1) * (terminal.pixelWidth / terminal.columns);
@@ -86,7 +86,7 @@ inline Difference Compare(const RgbImage& window, const Framebuffer& framebuffer
 // The framebuffer each time the preview waits for one of the keys, on the
 // virtual platform.
 inline std::vector<Framebuffer> VirtualPreview(const mapbuilder::MapBuilder& map,
-                                        const std::vector<std::uint8_t>& keys) {
+                                               const std::vector<std::uint8_t>& keys) {
   VirtualPlatform machine;
   const std::vector<std::uint8_t> bytes = map.Bytes();
   testing::WriteHostFile(machine.HostPath("MAPS/TEST.MAP"),

@@ -79,8 +79,7 @@ TEST_P(RealTerminalPreview, ShowsTheMapAsTheFramebufferAndGivesTheTextScreenBack
       .picture = c.kind == XTerminalKind::Kitty ? PictureProtocol::Kitty : PictureProtocol::Sixel};
   // The picture is the framebuffer as it is, or the largest that fits.
   const PictureSize size = PlacePicture(properties).size;
-  ASSERT_TRUE((size.width == 640 && size.height == 480) ||
-              size.width > properties.pixelWidth - 8 ||
+  ASSERT_TRUE((size.width == 640 && size.height == 480) || size.width > properties.pixelWidth - 8 ||
               size.height > (c.rows - 2) * (properties.pixelHeight / c.rows))
       << size.width << "x" << size.height;
 
