@@ -39,6 +39,12 @@ std::uint8_t BlockColour(const Framebuffer& framebuffer, Span columns, Span rows
   return static_cast<std::uint8_t>(*lit > 0 ? lit - counts.begin() : 0);
 }
 
+// The whole factor `size` enlarges the framebuffer by, or 0 when it is none.
+int WholeScale(PictureSize size) {
+  const int scale = size.width / kWidth;
+  return scale >= 1 && size.width == kWidth * scale && size.height == kHeight * scale ? scale : 0;
+}
+
 }  // namespace
 
 PictureSize FitPicture(int areaWidth, int areaHeight) {
@@ -50,11 +56,6 @@ PictureSize FitPicture(int areaWidth, int areaHeight) {
     return {areaWidth, std::max(areaWidth * 3 / 4, 1)};
   }
   return {std::max(areaHeight * 4 / 3, 1), areaHeight};
-}
-
-int WholeScale(PictureSize size) {
-  const int scale = size.width / kWidth;
-  return scale >= 1 && size.width == kWidth * scale && size.height == kHeight * scale ? scale : 0;
 }
 
 ScaledPicture ScalePicture(const Framebuffer& framebuffer, PictureSize size) {

@@ -37,7 +37,4 @@ PictureSize FitPicture(int areaWidth, int areaHeight);
 // so that one-pixel lines of a wire-frame stay whole.
 ScaledPicture ScalePicture(const Framebuffer& framebuffer, PictureSize size);
 
-// The whole factor `size` enlarges the framebuffer by, or 0 when it is none.
-int WholeScale(PictureSize size);
-
 }  // namespace gk
