@@ -192,7 +192,7 @@ std::string SixelImage(const ScaledPicture& picture, const std::array<Rgb, 16>& 
                      [&](int a, int b) { return pixels[a] > pixels[b]; });
     std::string best;
     int bestSelected = selected;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < (lines.size() > 1 ? 2 : 1); ++attempt) {
       if (attempt == 1) std::reverse(lines.begin(), lines.end());
       std::vector<int> order = lines;
       const auto carried = std::find(order.begin(), order.end(), selected);
