@@ -115,6 +115,7 @@ void TextAt(Platform& platform, std::string_view text, int column, int row,
 void PaintCursorCell(Platform& platform, std::uint8_t attribute) {
   const ListCell cell = CellOf(ListCursor, RowsPerColumnNow());
   SetCellAttributes(platform, cell.column, cell.row, 9, attribute);
+  if (attribute == colour::kCursor) platform.display.keepInView.highlightRow = cell.row;
 }
 
 void DrawSeparators(Platform& platform) {
@@ -293,6 +294,7 @@ Outcome Describe(Platform& platform, std::uint8_t) {
   }
   const int top = BoxTop();
   DrawDoubleFrame(platform, 4, top, 75, top + 2, colour::kDialogFrame);
+  platform.display.KeepBoxInView(top, top + 2);
   WriteAt(platform, std::string(70, ' '), 5, top + 1, colour::kDialogFrame);
   TextAt(platform, "< Enter comment for " + BrowserMapName.Str() + " >", 26, top,
          colour::kDialogTitle);
