@@ -243,8 +243,9 @@ void CreateNewMap(Platform& platform) {
 
   settings.UsermapPath = path;
   // The name part of the name as given, not of its 8.3 form: "abcdefghij"
-  // gives ABCDEFGHIJ.
-  settings.UsermapName = UpperCase(name.substr(0, name.rfind('.')));
+  // gives ABCDEFGHIJ, "sub\x" gives X.
+  const std::string_view fileName = std::string_view(name).substr(name.find_last_of("\\/:") + 1);
+  settings.UsermapName = UpperCase(fileName.substr(0, fileName.rfind('.')));
   settings.Episode = "9";
   settings.MapDirectory = settings.MapRootDirectory.View();
   SaveMapperSettings(platform);

@@ -18,7 +18,7 @@ void EnterStartingDirectory(HostDosFiles& files) {
   std::error_code error;
   const std::filesystem::path directory = std::filesystem::current_path(error);
   if (error) return;
-  const std::string dosPath = files.DosPathOf(directory.string());
+  const std::string dosPath = files.DosPathOfHostPath(directory.string());
   if (dosPath.size() < 2 || dosPath[1] != ':') return;
   files.SetCurrentDrive(static_cast<std::uint8_t>(dosPath[0] - 'A'));
   files.ChangeDirectory(dosPath);

@@ -283,16 +283,20 @@ TEST_F(NewMapTest, EditorWithoutAMapCreatesTheTypedMapAndSelectsIt) {
   EXPECT_EQ(ReadHostFile(machine.HostPath("MAPPER/daverave.ini")).size(), kMapperSettingsSize);
 }
 
+// The usermap name is the file's name without its extension, also when the
+// name typed holds a folder.
 TEST_F(NewMapTest, NamesGetTheirExtensionAndCut) {
+  fs::create_directories(machine.HostPath("MAPS/SUB"));
   struct Case {
     const char* typed;
     const char* shown;
     const char* hostFile;
     const char* usermapName;
   };
-  for (const Case& c : {Case{"", "UNNAMED.MAP", "unnamed.map", "UNNAMED"},
-                        Case{"abcdefghij", "ABCDEFGHIJ.M", "abcdefgh.m", "ABCDEFGHIJ"},
-                        Case{"dm.lvl", "DM.LVL", "dm.lvl", "DM"}}) {
+  for (const Case& c :
+       {Case{"", "UNNAMED.MAP", "unnamed.map", "UNNAMED"},
+        Case{"abcdefghij", "ABCDEFGHIJ.M", "abcdefgh.m", "ABCDEFGHIJ"},
+        Case{"dm.lvl", "DM.LVL", "dm.lvl", "DM"}, Case{"sub\\x", "SUB\\X.MAP", "SUB/x.map", "X"}}) {
     SCOPED_TRACE(c.typed);
     Type(c.typed);
     EXPECT_FALSE(Start(CreateNewMap).has_value());

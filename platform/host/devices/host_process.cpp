@@ -55,10 +55,11 @@ HostProcess::HostProcess(HostDosFiles& files, TerminalControl& terminal, Console
 
 std::string HostProcess::OwnPath() {
   const std::string executable = ExecutableHostPath();
-  const std::string ownDos = files_.DosPathOf(executable);
+  const std::string ownDos = files_.DosPathOfHostPath(executable);
   const std::string mapper = MapperHostPath(executable, ReachableDirectory(ownDos));
   if (mapper == executable) return ownDos;
-  std::string directory = files_.DosPathOf(std::filesystem::path(mapper).parent_path().string());
+  std::string directory =
+      files_.DosPathOfHostPath(std::filesystem::path(mapper).parent_path().string());
   if (!directory.empty() && directory.back() == '\\') directory.pop_back();
   return directory + "\\" + FileNamePart(ownDos);
 }
@@ -95,7 +96,7 @@ std::optional<std::string> HostProcess::Run(std::string_view program,
                                             std::string_view commandTail) {
   const auto hostPath = files_.HostPath(program);
   if (!hostPath) return "file not found";
-  const std::string dosPath = files_.DosPathOf(*hostPath);
+  const std::string dosPath = files_.DosPathOfHostPath(*hostPath);
   switch (KindOfProgram(*hostPath, dosPath)) {
     case ProgramKind::Native:
       return RunNative(*hostPath, commandTail);
@@ -140,7 +141,7 @@ std::optional<std::string> HostProcess::RunInDosBox(const std::string& hostPath,
   // the two can differ. The program and its directory go to DOSBox under
   // the names a fresh listing gives them.
   HostDosFiles fresh(files_.Drives());
-  const std::string program = fresh.DosPathOf(hostPath);
+  const std::string program = fresh.DosPathOfHostPath(hostPath);
 
   DosBoxStart start;
   start.dosboxCommand = dosboxCommand_;
@@ -151,7 +152,7 @@ std::optional<std::string> HostProcess::RunInDosBox(const std::string& hostPath,
   if (!gameDirectory_.empty()) {
     start.gameDirectory = files_.HostPath(gameDirectory_).value_or(std::string());
   }
-  start.currentDirectory = fresh.DosPathOf(*directory);
+  start.currentDirectory = fresh.DosPathOfHostPath(*directory);
   // DOS EXEC runs no batch files: their interpreter does, as the shell would.
   start.program = batch ? "Z:\\COMMAND.COM" : program;
   start.commandTail =

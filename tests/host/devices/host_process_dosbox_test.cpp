@@ -237,7 +237,7 @@ class PlayerSettings : public DosProgram {
     WriteFile("PROBE.BAT",
               "@config -get cpu cycles > CYCLES.TXT\r\n@config -get dos umb > UMB.TXT\r\n");
     fs::create_directory(Path("game"));
-    Process().SetGameDirectory(files_->DosPathOf(Path("game").string()));
+    Process().SetGameDirectory(files_->DosPathOfHostPath(Path("game").string()));
   }
   // The primary configuration's path: DOSBox names it (and makes a default
   // one there, which the test then replaces).
