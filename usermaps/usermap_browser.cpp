@@ -293,11 +293,12 @@ Outcome Describe(Platform& platform, std::uint8_t) {
   return Outcome::EndShowingKeepCursor;
 }
 
+// The map goes to the user's trash, where a file manager can restore it.
 // The file stays when the file system refuses (a read-only map, or one in
 // a directory the user may not change), and the player is told.
 Outcome Delete(Platform& platform, std::uint8_t) {
   const std::string path = MapPath();
-  if (FileExists(platform, path) && platform.files.Delete(path) != kDosOk) {
+  if (FileExists(platform, path) && platform.trash.MoveToTrash(path) != kDosOk) {
     ShowErrorBox(platform, kDeleteRefused);
   }
   return Outcome::EndShowingKeepCursor;

@@ -43,12 +43,14 @@ HostPlatform::HostPlatform(int argc, char** argv)
       files_(HostDosFiles::DrivesFromEnvironment(
           settings_.drives.empty() ? nullptr : settings_.drives.c_str())),
       process_(files_, terminal_.session, console_, argc, argv),
+      trash_(files_, HostTrash::HomeTrashFromEnvironment()),
       vesa_(VesaCardOf(settings_)),
       ipx_(std::getenv("GKMAPPER_IPX") ? std::getenv("GKMAPPER_IPX") : ""),
       platform_{display_,           console_,        video_,
                 graphics_,          files_,          process_,
                 terminal_.keyboard, terminal_.clock, terminal_.retrace,
-                speaker_,           vesa_,           ipx_} {
+                speaker_,           vesa_,           ipx_,
+                trash_} {
   EnterStartingDirectory(files_);
   terminal_.keys.TakeKeys(
       [this](const DosKey& key) { return TakeScreenshotKey(key, display_, files_); });

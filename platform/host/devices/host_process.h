@@ -27,6 +27,7 @@ class HostProcess : public Process {
   std::vector<std::string> Parameters() override;
   void DisableBreakCheck() override;
   void Execute(std::string_view program, std::string_view commandTail) override;
+  ReturnCode GetReturnCode() override { return returnCode_; }
   [[noreturn]] void Exit(int code) override;
 
  private:
@@ -45,6 +46,7 @@ class HostProcess : public Process {
   std::vector<std::string> dosboxCommand_;
   std::optional<IpxTunnel> ipx_;
   std::string launcherFile_;
+  ReturnCode returnCode_;
 };
 
 }  // namespace gk

@@ -1,0 +1,45 @@
+// The freedesktop.org trash: the home trash, a volume's own trash, or a plain delete.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/host/dosfs/host_dos_files.h"
+#include "platform/trash.h"
+
+namespace gk {
+
+// The trash of the freedesktop.org Trash specification. A file goes to the
+// home trash when that lies on the file's file system, else to
+// TOPDIR/.Trash-UID on the file's own volume; where neither can be written,
+// it is deleted. Its TRASH/info/NAME.trashinfo is made first (exclusively,
+// NAME the first free one), then the file is renamed to TRASH/files/NAME.
+class HostTrash : public Trash {
+ public:
+  // `homeTrash`: the home trash directory (made when missing).
+  HostTrash(HostDosFiles& files, std::string homeTrash);
+
+  // $XDG_DATA_HOME/Trash, by default ~/.local/share/Trash; empty when
+  // neither variable is set.
+  static std::string HomeTrashFromEnvironment();
+
+  DosError MoveToTrash(std::string_view path) override;
+
+ private:
+  HostDosFiles& files_;
+  std::string homeTrash_;
+};
+
+namespace dosfs {
+// The Path value of a .trashinfo: every byte but the unreserved ones and
+// '/' as %XX.
+std::string PercentEncoded(std::string_view path);
+// Moves the host file into the trash directory (its files/ and info/ made
+// as needed), the info file recording `pathInInfo`. False when the trash
+// cannot take it; the file is then where it was.
+bool MoveIntoTrashDirectory(const std::string& hostFile, const std::string& trash,
+                            const std::string& pathInInfo);
+}  // namespace dosfs
+
+}  // namespace gk
