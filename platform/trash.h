@@ -1,4 +1,4 @@
-// The trash service: a file moved where the user's file manager can restore it.
+// The trash service: files moved where the user's file manager can restore them, and replaced whole.
 #pragma once
 
 #include <string_view>
@@ -7,15 +7,24 @@
 
 namespace gk {
 
-// Moves files to the user's trash instead of deleting them at once.
+// Files moved to the user's trash instead of being deleted at once, and
+// files replaced by whole new ones in one step. Paths are DOS paths.
 class Trash {
  public:
   virtual ~Trash() = default;
 
-  // Moves an existing file (a DOS path) to the trash, or deletes it where no
-  // trash can take it. Refused as a delete is: a read-only file or a
-  // directory gives kDosAccessDenied, a missing one kDosFileNotFound.
+  // Moves an existing file to the trash, or deletes it where no trash can
+  // take it. Refused as a delete is: a read-only file or a directory gives
+  // kDosAccessDenied, a missing one kDosFileNotFound.
   virtual DosError MoveToTrash(std::string_view path) = 0;
+
+  // Puts the file `from` in the place of `to` in one rename, so that `to`
+  // is at every moment the old file or the new one; the new file takes the
+  // old one's host name. A missing `to` is a plain rename. With `trashOld`
+  // the old file goes to the trash first. Refused as a delete of `to` is
+  // (kDosAccessDenied for a read-only file or a directory); both files lie
+  // on one drive (else kDosNotSameDevice).
+  virtual DosError ReplaceFile(std::string_view from, std::string_view to, bool trashOld) = 0;
 };
 
 }  // namespace gk

@@ -1,4 +1,4 @@
-// The freedesktop.org trash: the home trash, a volume's own trash, or a plain delete.
+// The freedesktop.org trash (home, a volume's own, or a plain delete) and whole replacements.
 #include "platform/host/dosfs/host_trash.h"
 
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/host/dosfs/host_errors.h"
 #include "platform/host/file_descriptor.h"
 
 namespace gk {
@@ -154,22 +155,46 @@ std::string HostTrash::HomeTrashFromEnvironment() {
   return {};
 }
 
-DosError HostTrash::MoveToTrash(std::string_view path) {
+DosError HostTrash::CheckRemovable(std::string_view path) {
   std::uint8_t attributes = 0;
   if (const DosError error = files_.GetAttributes(path, attributes)) return error;
   if ((attributes & (attr::kDirectory | attr::kReadOnly)) != 0) return kDosAccessDenied;
-  const std::optional<std::string> hostFile = files_.HostPath(path);
+  return kDosOk;
+}
+
+bool HostTrash::MoveHostFileToTrash(const std::string& hostFile) {
   struct stat info {};
-  if (!hostFile || lstat(hostFile->c_str(), &info) != 0) return files_.Delete(path);
+  if (lstat(hostFile.c_str(), &info) != 0) return false;
   if (!homeTrash_.empty() && DeviceOf(homeTrash_) == info.st_dev) {
-    if (dosfs::MoveIntoTrashDirectory(*hostFile, homeTrash_, *hostFile)) return kDosOk;
-    return files_.Delete(path);
+    return dosfs::MoveIntoTrashDirectory(hostFile, homeTrash_, hostFile);
   }
-  const std::string top = TopDirectoryOf(*hostFile, info.st_dev);
+  const std::string top = TopDirectoryOf(hostFile, info.st_dev);
   const std::string volumeTrash = (top == "/" ? "" : top) + "/.Trash-" + std::to_string(getuid());
-  const std::string relative = hostFile->substr(top == "/" ? 1 : top.size() + 1);
-  if (dosfs::MoveIntoTrashDirectory(*hostFile, volumeTrash, relative)) return kDosOk;
+  const std::string relative = hostFile.substr(top == "/" ? 1 : top.size() + 1);
+  return dosfs::MoveIntoTrashDirectory(hostFile, volumeTrash, relative);
+}
+
+DosError HostTrash::MoveToTrash(std::string_view path) {
+  if (const DosError error = CheckRemovable(path)) return error;
+  const std::optional<std::string> hostFile = files_.HostPath(path);
+  if (hostFile && MoveHostFileToTrash(*hostFile)) return kDosOk;
   return files_.Delete(path);
+}
+
+DosError HostTrash::ReplaceFile(std::string_view from, std::string_view to, bool trashOld) {
+  std::uint8_t attributes = 0;
+  if (files_.GetAttributes(to, attributes) == kDosFileNotFound) return files_.Rename(from, to);
+  if (const DosError error = CheckRemovable(to)) return error;
+  if (const DosError error = files_.GetAttributes(from, attributes)) return error;
+  const std::optional<std::string> hostFrom = files_.HostPath(from);
+  const std::optional<std::string> hostTo = files_.HostPath(to);
+  if (!hostFrom || !hostTo) return kDosFileNotFound;
+  // Where the trash cannot take the old file, the rename removes it.
+  if (trashOld) MoveHostFileToTrash(*hostTo);
+  if (rename(hostFrom->c_str(), hostTo->c_str()) != 0) {
+    return dosfs::DosErrorFromErrno(errno, dosfs::ErrnoContext::File);
+  }
+  return kDosOk;
 }
 
 }  // namespace gk

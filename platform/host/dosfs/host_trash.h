@@ -1,4 +1,4 @@
-// The freedesktop.org trash: the home trash, a volume's own trash, or a plain delete.
+// The freedesktop.org trash (home, a volume's own, or a plain delete) and whole replacements.
 #pragma once
 
 #include <optional>
@@ -25,8 +25,14 @@ class HostTrash : public Trash {
   static std::string HomeTrashFromEnvironment();
 
   DosError MoveToTrash(std::string_view path) override;
+  DosError ReplaceFile(std::string_view from, std::string_view to, bool trashOld) override;
 
  private:
+  // Moves the host file to the trash that takes it; false when none does.
+  bool MoveHostFileToTrash(const std::string& hostFile);
+  // kDosOk for an existing file that a delete would not refuse.
+  DosError CheckRemovable(std::string_view path);
+
   HostDosFiles& files_;
   std::string homeTrash_;
 };
