@@ -61,6 +61,10 @@ constexpr std::string_view kDeleteRefused = "Delete refused !";
 // current ("C:\" and 63 characters): DOS refuses it, and cut to fit, it
 // would name another directory.
 constexpr std::string_view kPathTooLong = "Path is too long";
+// A receive whose file could not be written: the receive ends, the partial
+// file is gone and a map it would have replaced is untouched.
+constexpr std::string_view kDiskFull = "Disk full !";
+constexpr std::string_view kWriteError = "Write error !";
 constexpr std::size_t kLongestCurrentDirectory = 66;
 constexpr std::uint32_t kErrorBoxMs = 2200;
 constexpr int kCommentLength = 68;
@@ -393,8 +397,10 @@ Outcome ReceiveMaps(Platform& platform, std::uint8_t) {
   DrawReceivingBox(platform, row);
   EnterDirectory(platform, MapperSettings.MapDirectory);
   OpenIpxChannel(platform);
-  ReceiveMapFiles(
+  const ReceiveResult result = ReceiveMapFiles(
       platform, [&platform, row](std::string_view name) { ShowReceivedName(platform, row, name); });
+  if (result == ReceiveResult::DiskFull) ShowErrorBox(platform, kDiskFull);
+  if (result == ReceiveResult::WriteError) ShowErrorBox(platform, kWriteError);
   return Outcome::EndShowingKeepCursor;
 }
 

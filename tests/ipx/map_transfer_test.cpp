@@ -316,7 +316,8 @@ TEST_F(ReceiveTest, UnknownKindsAndDataWithoutAFileAreOnlyAnswered) {
   EXPECT_EQ(answers.size(), 7u);
 }
 
-TEST_F(ReceiveTest, AKeyKeepsEarlierMapsWholeAndTheCurrentOnePartlyWritten) {
+// Only a whole file takes its name: the one that a key cuts off is dropped.
+TEST_F(ReceiveTest, AKeyKeepsEarlierMapsWholeAndDropsTheCurrentOne) {
   SendingPeer sender(vp,
                      {NamePacket("A.MAP"), DataPacket(Pattern(512, 1)), DataPacket(Pattern(100, 2)),
                       NamePacket("B.MAP"), DataPacket(Pattern(300, 3)), NamePacket("C.MAP"),
@@ -334,7 +335,8 @@ TEST_F(ReceiveTest, AKeyKeepsEarlierMapsWholeAndTheCurrentOnePartlyWritten) {
   a.insert(a.end(), a2.begin(), a2.end());
   EXPECT_EQ(ReadHostFile(vp.HostPath("A.MAP")), a);
   EXPECT_EQ(ReadHostFile(vp.HostPath("B.MAP")), Pattern(300, 3));
-  EXPECT_EQ(ReadHostFile(vp.HostPath("C.MAP")), Pattern(512, 4)) << "closed at its length";
+  EXPECT_FALSE(std::filesystem::exists(vp.HostPath("C.MAP")));
+  EXPECT_FALSE(std::filesystem::exists(vp.HostPath("C.$$$")));
   EXPECT_EQ(vp.keyboard.Remaining(), 1u) << "the key is left for the caller";
   EXPECT_EQ(sender.answers.size(), 7u);
   EXPECT_EQ(TheIpxChannel.ecb.inUse, 0);
@@ -348,8 +350,8 @@ TEST_F(ReceiveTest, AKeyAfterAnAnswerStopsBeforeTheNextPacket) {
   OpenIpxChannel(vp.platform());
   ReceiveMapFiles(vp.platform(), [](std::string_view) {});
   EXPECT_EQ(sender.answers.size(), 1u) << "the name packet is answered, then the key is seen";
-  EXPECT_TRUE(std::filesystem::exists(vp.HostPath("A.MAP")));
-  EXPECT_EQ(std::filesystem::file_size(vp.HostPath("A.MAP")), 0u);
+  EXPECT_FALSE(std::filesystem::exists(vp.HostPath("A.MAP")));
+  EXPECT_FALSE(std::filesystem::exists(vp.HostPath("A.$$$")));
 }
 
 TEST_F(ReceiveTest, AFloodOfNamePacketsLeavesOneEmptyFileAndEndsOnAKey) {

@@ -401,6 +401,9 @@ TEST_F(NewMapTest, ExistingNameIsReplacedOnlyWhenThePlayerSaysSo) {
   machine.PushText("Y");
   EXPECT_FALSE(Start(CreateNewMap).has_value());
   EXPECT_EQ(Host("MAPS/ARENA.MAP"), kEmptyMap);
+  EXPECT_EQ(ReadHostFile(machine.TrashDirectory() / "files/ARENA.MAP"), kArena)
+      << "the replaced map is in the trash";
+  EXPECT_FALSE(HostExists("MAPS/ARENA.$$$"));
   EXPECT_EQ(machine.Text(7, 9, 29), "Creating ARENA.MAP in C:\\MAPS");
   EXPECT_EQ(MapperSettings.UsermapName.Str(), "ARENA");
 }

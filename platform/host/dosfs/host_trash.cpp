@@ -75,6 +75,34 @@ std::string TrashName(const std::string& name, int n) {
   return name.substr(0, cut) + "." + std::to_string(n) + name.substr(cut);
 }
 
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+// A number whose trash name is likely free: names are taken from 1 upwards,
+// so the first free one is found by doubling and halving, in a few looks
+// even where thousands of files of one name are in the trash.
+int LikelyFreeNumber(const std::string& trash, const std::string& name) {
+  const auto taken = [&](int n) {
+    const std::string candidate = TrashName(name, n);
+    return Exists(trash + "/info/" + candidate + ".trashinfo") ||
+           Exists(trash + "/files/" + candidate);
+  };
+  if (!taken(1)) return 1;
+  int low = 1;
+  int high = 2;
+  while (taken(high) && high < (1 << 24)) {
+    low = high;
+    high *= 2;
+  }
+  while (high - low > 1) {
+    const int middle = low + (high - low) / 2;
+    (taken(middle) ? low : high) = middle;
+  }
+  return high;
+}
+
 bool WriteAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -123,7 +151,8 @@ bool MoveIntoTrashDirectory(const std::string& hostFile, const std::string& tras
   const std::string name = hostFile.substr(hostFile.find_last_of('/') + 1);
   const std::string content = "[Trash Info]\nPath=" + PercentEncoded(pathInInfo) +
                               "\nDeletionDate=" + DeletionDate() + "\n";
-  for (int n = 1; n < 10000; ++n) {
+  const int first = LikelyFreeNumber(trash, name);
+  for (int n = first; n < first + 100; ++n) {
     const std::string candidate = TrashName(name, n);
     const std::string infoFile = info + "/" + candidate + ".trashinfo";
     // The info file is taken exclusively first: it reserves the name.
