@@ -105,10 +105,12 @@ ReceiveResult WriteReceivedData(Platform& platform, const ReceivedFile& file,
   // and nothing of it written.
   if (count > kMaxDataCount) return ReceiveResult::Done;
   std::uint32_t done = 0;
-  if (platform.files.Write(file.handle, payload + kDataBytes, count, done) != kDosOk) {
-    return ReceiveResult::WriteError;
+  const DosError error = platform.files.Write(file.handle, payload + kDataBytes, count, done);
+  // A full disk: a short write, or the disk write error a host reports.
+  if (error == kDosDiskWriteError || (error == kDosOk && done != count)) {
+    return ReceiveResult::DiskFull;
   }
-  return done == count ? ReceiveResult::Done : ReceiveResult::DiskFull;
+  return error == kDosOk ? ReceiveResult::Done : ReceiveResult::WriteError;
 }
 
 // A received file whose transfer ended before it was whole: it is dropped.

@@ -198,10 +198,13 @@ void DrawInformationLine(Platform& platform) {
   }
 }
 
+// The box holds 16 characters; a shorter message stands in its middle.
 void ShowErrorBox(Platform& platform, std::string_view message) {
+  constexpr std::size_t kBoxText = 16;
   const int top = BoxTop();
   ErrorBuzz(platform);
-  DrawMessageBox(platform, 31, 50, top + 1, message);
+  const std::size_t indent = message.size() < kBoxText ? (kBoxText - message.size()) / 2 : 0;
+  DrawMessageBox(platform, 31, 50, top + 1, std::string(indent, ' ') + std::string(message));
   Pause(platform, kErrorBoxMs);
 }
 
