@@ -134,13 +134,14 @@ std::uint16_t MapSizeKb(Platform& platform, std::string_view path) {
   const Text<79> name(path);
   std::uint32_t size = 0;
   DosHandle handle = 0;
-  if (const DosError error = platform.files.Open(name, OpenAccess::Read, handle); error == kDosOk) {
+  if (platform.files.Open(name, OpenAccess::Read, handle) == kDosOk) {
     size = SizeOf(platform, handle);
     CheckDos(platform, platform.files.Close(handle));
   } else {
+    // A map removed by another program while it is listed measures 0.
     DosFindData data;
     if (platform.files.FindFirst(name, attr::kAnyFile & ~attr::kDirectory, data) != kDosOk) {
-      RuntimeError(platform, error);
+      return 0;
     }
     size = data.entry.size;
   }

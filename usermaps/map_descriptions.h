@@ -42,7 +42,8 @@ void ReplaceLinesWith(Platform& platform, std::string_view path, std::string_vie
                       std::string_view newLine);
 
 // The size in whole kilobytes, at least 1. A file that cannot be opened
-// (not readable for the user) is measured by its directory entry.
+// (not readable for the user) is measured by its directory entry; one that
+// is gone (removed while the browser lists it) measures 0.
 std::uint16_t MapSizeKb(Platform& platform, std::string_view path);
 
 }  // namespace gk

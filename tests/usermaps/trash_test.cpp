@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -121,6 +122,56 @@ TEST_F(TrashTest, WithoutAWritableTrashDelDeletes) {
   DeleteSecondEntry();
   EXPECT_FALSE(fs::exists(machine.HostPath("MAPS/ARENA.MAP")));
   EXPECT_TRUE(machine.speaker.tones.empty());
+}
+
+// Another program removes the map under the cursor while the browser shows
+// it: the line says 0 Kb at the next key, and each key on it acts as on a
+// map that cannot be read; nothing ends the Mapper.
+TEST_F(TrashTest, AMapRemovedWhileListedIsZeroKilobytesAndEndsNothing) {
+  struct Case {
+    const char* name;
+    std::function<void()> press;
+    const char* box;  // empty: none
+  };
+  const Case cases[] = {
+      {"Tab", [this] { machine.PushKey(key::kTab); }, "Map is corrupt !"},
+      {"ALT-I", [this] { Extended(scan::AltLetter('I')); }, "Map is corrupt !"},
+      {"ALT-S", [this] { Extended(scan::AltLetter('S')); }, "Map unreadable !"},
+      {"Del", [this] { Extended(scan::kDelete); }, ""},
+      {"Ins",
+       [this] {
+         Extended(scan::kInsert);
+         Keys("gone");
+         machine.PushKey(key::kEnter);
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine.speaker.tones.clear();
+    moments.clear();
+    Map("MAPS/ARENA.MAP", EmptyMap() + std::string(5000, 'a'));
+    WatchWaits();
+    NextShowing();
+    Extended(scan::kDown);
+    Check([this] {
+      EXPECT_NE(machine.Row(1).find("ARENA [4 Kb]"), std::string::npos) << machine.Row(1);
+      fs::remove(machine.HostPath("MAPS/ARENA.MAP"));
+    });
+    Extended(scan::kUp);
+    Extended(scan::kDown);
+    Check([this] {
+      EXPECT_NE(machine.Row(1).find("ARENA [0 Kb]"), std::string::npos) << machine.Row(1);
+    });
+    c.press();
+    ThenEsc();
+    Browse();
+    EXPECT_EQ(machine.speaker.tones.size(), std::string(c.box).empty() ? 0u : 1u);
+    if (!std::string(c.box).empty()) {
+      EXPECT_TRUE(ShownWhileWaiting(c.box, 33, 13, 0x9E));
+    }
+    EXPECT_FALSE(fs::exists(machine.HostPath("MAPS/ARENA.MAP")));
+  }
 }
 
 }  // namespace
