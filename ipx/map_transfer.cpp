@@ -143,8 +143,11 @@ bool IsReceivableMapName(std::string_view name) {
   constexpr std::string_view kExtension = ".MAP";
   constexpr std::string_view kRefused = "\"*+,/:;<=>?[\\]|";
   if (name.empty() || name.size() > kMaxNameLength || name.front() == '.') return false;
+  // Control characters and DEL are refused; so is a blank, which would list
+  // the file under an alias instead of the name it was sent as.
   for (const char c : name) {
-    if (static_cast<unsigned char>(c) < 0x20 || kRefused.find(c) != std::string_view::npos) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || c == ' ' || kRefused.find(c) != std::string_view::npos) {
       return false;
     }
   }

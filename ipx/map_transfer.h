@@ -30,7 +30,8 @@ bool SendEndOfTransfer(Platform& platform);
 // Receives files into the current directory until an end packet arrives or
 // a key is pressed, answering every packet; calls showName with the name of
 // each file as it begins. Only a plain map name is received (ends in ".MAP",
-// no path, no character DOS refuses); other files are answered and dropped.
+// no path, no character DOS refuses, no DEL, no blank), so that it lists
+// back as it was sent; other files are answered and dropped.
 // Each file is written under NAME.$$$ and takes its name only once it is
 // whole (at the next name or the end packet), a map it replaces going to the
 // trash; one cut off is dropped. A file that cannot be written (a full disk,

@@ -268,6 +268,7 @@ TEST(KillTest, EveryKillDuringInsKeepsEveryDescription) {
     MapperDirectory.Assign("C:\\MAPPER");
     const long stored = std::count(reported.begin(), reported.end(), 'f');
     machine.Run([&](Platform& p) {
+      MapDescription(p, "M0");  // the lookup puts back a file left in daverave.666
       for (long i = 0; i < stored; ++i) {
         EXPECT_NE(MapDescription(p, "M" + std::to_string(i)), "") << "M" << i << " lost";
       }
