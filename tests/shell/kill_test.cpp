@@ -257,16 +257,22 @@ TEST(KillTest, EveryKillDuringInsKeepsEveryDescription) {
       for (const std::string& line : OtherDescriptions()) file += line + "\r\n";
       WriteHostFile(c / "MAPPER/daverave.dsc", file);
     }
+    // Every fourth round is killed early, during the first lines.
+    const int delay = round % 4 == 0 ? delayUs(random) / 40 : delayUs(random);
     const std::string reported =
-        KillAfter([&c](int report) { DescribeWithoutPause(c, report); }, delayUs(random));
+        KillAfter([&c](int report) { DescribeWithoutPause(c, report); }, delay);
     if (HasFailure()) break;
-    const bool whole = std::filesystem::exists(c / "MAPPER/daverave.dsc");
-    ++states[whole ? "descriptions file in place" : "descriptions only in daverave.666"];
 
     ResetMapperState();
     VirtualPlatform machine({{'C', c}});
     MapperDirectory.Assign("C:\\MAPPER");
     const long stored = std::count(reported.begin(), reported.end(), 'f');
+    const bool whole = std::filesystem::exists(c / "MAPPER/daverave.dsc");
+    if (!withOthers && stored == 0) {
+      ++states["killed during the file's first description"];
+    } else {
+      ++states[whole ? "descriptions file in place" : "descriptions only in daverave.666"];
+    }
     machine.Run([&](Platform& p) {
       MapDescription(p, "M0");  // the lookup puts back a file left in daverave.666
       for (long i = 0; i < stored; ++i) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,10 +105,24 @@ const std::vector<std::string> kFileNames = {"My Cool Map.map",
                                              "longdirname5",
                                              "longdirname7",
                                              "longdirname9",
-                                             "longdirname11"};
+                                             "longdirname11",
+                                             "a\"b.map",
+                                             "a*b.map",
+                                             "a:b.map",
+                                             "a<b.map",
+                                             "a=b.map",
+                                             "a>b.map",
+                                             "a?b.map",
+                                             "a[b.map",
+                                             "a]b.map",
+                                             "a|b.map",
+                                             "a\x01b.map"};
 const std::vector<std::string> kDirectoryNames = {
     "Long Directory", "!old",         "sub",           "longdirname2", "longdirname4",
-    "longdirname6",   "longdirname8", "longdirname10", "two.dirs.here"};
+    "longdirname6",   "longdirname8", "longdirname10", "two.dirs.here",
+    "c\"d",          "c*d",          "c:d",           "c<d",          "c=d",
+    "c>d",            "c?d",          "c[d",           "c]d",          "c|d",
+    "c\x01d"};
 
 std::string Hex(unsigned value) {
   char text[8];
@@ -156,6 +171,51 @@ std::vector<std::string> DosBoxAnswer(const std::string& outputFile, bool isRoot
   return lines;
 }
 
+// Runs the probe in DOSBox with C: = BASE/c for each request, D: taking
+// its output and E: holding the probe; the answers in order, or nothing
+// when DOSBox failed (the log then says why).
+std::optional<std::vector<std::vector<std::string>>> ProbeInDosBox(
+    const fs::path& base, const std::vector<ProbeRequest>& requests, std::string& log) {
+  const std::string drive = base / "c";
+  const std::string output = base / "out";
+  const std::string tool = base / "tool";
+  for (const std::string& directory : {output, tool, (base / "home").string()}) {
+    fs::create_directory(directory);
+  }
+  fs::copy_file(GK_DOS_PROBE, tool + "/PROBE.COM");
+  std::ofstream config(base / "dosbox.conf");
+  config << "[sdl]\noutput=surface\n[autoexec]\n"
+         << "mount c \"" << drive << "\"\nmount d \"" << output << "\"\nmount e \"" << tool
+         << "\"\nc:\n";
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    const ProbeRequest& request = requests[i];
+    config << "e:\\probe " << request.command << (request.command == 'F' ? " 37 " : " ")
+           << request.argument << " > d:\\r" << i << ".txt\n";
+  }
+  config << "exit\n";
+  config.close();
+  const auto run = testing::RunCommand(
+      {"env", "HOME=" + (base / "home").string(), "SDL_VIDEODRIVER=dummy",
+       "SDL_AUDIODRIVER=dummy", FindExecutable("dosbox").value_or("dosbox"), "-conf",
+       base / "dosbox.conf"},
+      std::chrono::seconds(60));
+  log = run.output + run.errors;
+  if (run.exitCode != 0) return std::nullopt;
+  std::vector<std::vector<std::string>> answers;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    const ProbeRequest& request = requests[i];
+    const std::string result = output + "/R" + std::to_string(i) + ".TXT";
+    if (!fs::exists(result)) {
+      log = "no answer to " + request.argument + "\n" + log;
+      return std::nullopt;
+    }
+    const bool isRootSearch =
+        request.command == 'F' && request.argument.find('\\') == std::string::npos;
+    answers.push_back(DosBoxAnswer(result, isRootSearch));
+  }
+  return answers;
+}
+
 TEST(DosBoxComparisonTest, SameNamesAndAnswersAsDosBox) {
 #ifndef GK_DOS_PROBE
   GTEST_SKIP() << "nasm was not found when building, so there is no DOS probe program";
@@ -165,12 +225,7 @@ TEST(DosBoxComparisonTest, SameNamesAndAnswersAsDosBox) {
 
   TemporaryDirectory base;
   const std::string drive = base.Path() / "c";
-  const std::string output = base.Path() / "out";
-  const std::string tool = base.Path() / "tool";
-  for (const std::string& directory : {drive, output, tool, (base.Path() / "home").string()}) {
-    fs::create_directory(directory);
-  }
-  fs::copy_file(GK_DOS_PROBE, tool + "/PROBE.COM");
+  fs::create_directory(drive);
   for (const std::string& name : kFileNames) WriteHostFile(drive + "/" + name, name);
   for (const std::string& name : kDirectoryNames) fs::create_directory(drive + "/" + name);
   chmod((drive + "/readonly.map").c_str(), 0444);
@@ -178,47 +233,59 @@ TEST(DosBoxComparisonTest, SameNamesAndAnswersAsDosBox) {
   WriteHostFile(drive + "/sub/notes.txt", "");
   WriteHostFile(drive + "/sub/Second Note.txt", "");
 
-  std::ofstream config(base.Path() / "dosbox.conf");
-  config << "[sdl]\noutput=surface\n[autoexec]\n"
-         << "mount c \"" << drive << "\"\nmount d \"" << output << "\"\nmount e \"" << tool
-         << "\"\nc:\n";
-  for (std::size_t i = 0; i < kRequests.size(); ++i) {
-    const ProbeRequest& request = kRequests[i];
-    config << "e:\\probe " << request.command << (request.command == 'F' ? " 37 " : " ")
-           << request.argument << " > d:\\r" << i << ".txt\n";
-  }
-  config << "exit\n";
-  config.close();
-  const auto run = testing::RunCommand(
-      {"env", "HOME=" + (base.Path() / "home").string(), "SDL_VIDEODRIVER=dummy",
-       "SDL_AUDIODRIVER=dummy", dosbox, "-conf", base.Path() / "dosbox.conf"},
-      std::chrono::seconds(60));
-  const std::string log = run.output + run.errors;
-  ASSERT_EQ(run.exitCode, 0) << log;
-
-  std::vector<std::vector<std::string> > dosboxAnswers;
-  for (std::size_t i = 0; i < kRequests.size(); ++i) {
-    const ProbeRequest& request = kRequests[i];
-    const std::string result = output + "/R" + std::to_string(i) + ".TXT";
-    ASSERT_TRUE(fs::exists(result)) << request.argument << "\n" << log;
-    const bool isRootSearch =
-        request.command == 'F' && request.argument.find('\\') == std::string::npos;
-    dosboxAnswers.push_back(DosBoxAnswer(result, isRootSearch));
-  }
+  std::string log;
+  const auto dosboxAnswers = ProbeInDosBox(base.Path(), kRequests, log);
+  ASSERT_TRUE(dosboxAnswers) << log;
 
   HostDosFiles files({{'C', drive}});
   // DOSBox lists the FIFO too; that is the one name it has more.
   std::vector<std::string> extra;
   const std::vector<std::string> own = OwnAnswer(files, kRequests[0]);
-  std::set_difference(dosboxAnswers[0].begin(), dosboxAnswers[0].end() - 1, own.begin(),
+  std::set_difference((*dosboxAnswers)[0].begin(), (*dosboxAnswers)[0].end() - 1, own.begin(),
                       own.end() - 1, std::back_inserter(extra));
   ASSERT_EQ(extra.size(), 1u) << ::testing::PrintToString(extra);
   EXPECT_EQ(extra[0].substr(0, 7), "FIFOLO~");
   for (std::size_t i = 0; i < kRequests.size(); ++i) {
-    std::vector<std::string>& expected = dosboxAnswers[i];
+    std::vector<std::string> expected = (*dosboxAnswers)[i];
     expected.erase(std::remove(expected.begin(), expected.end(), extra[0]), expected.end());
     EXPECT_EQ(OwnAnswer(files, kRequests[i]), expected)
         << kRequests[i].command << " " << kRequests[i].argument;
+  }
+#endif
+}
+
+// A host name with a backslash: DOSBox lists it as it is, and a DOS program
+// cannot open that name, whose backslash DOS takes for a separator. This
+// namespace lists it under an alias of its own, by which it opens.
+TEST(DosBoxComparisonTest, NamesWithABackslashOpenOnlyUnderTheirAlias) {
+#ifndef GK_DOS_PROBE
+  GTEST_SKIP() << "nasm was not found when building, so there is no DOS probe program";
+#else
+  if (!FindExecutable("dosbox")) GTEST_SKIP() << "dosbox is not installed";
+  TemporaryDirectory base;
+  const fs::path drive = base.Path() / "c";
+  fs::create_directories(drive / "c\\d");
+  WriteHostFile(drive / "a\\b.map", "map");
+  WriteHostFile(drive / "c\\d/in.map", "map");
+  const std::vector<ProbeRequest> requests = {
+      {'F', "*.*"}, {'O', "A\\B.MAP"}, {'O', "C\\D\\IN.MAP"}, {'A', "C\\D"}};
+  std::string log;
+  const auto dosbox = ProbeInDosBox(base.Path(), requests, log);
+  ASSERT_TRUE(dosbox) << log;
+  const auto sorted = [](std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(sorted((*dosbox)[0]), (std::vector<std::string>{"A\\B.MAP", "C\\D", "END 12"}));
+  for (std::size_t i = 1; i < requests.size(); ++i) {
+    EXPECT_NE((*dosbox)[i], std::vector<std::string>{"OK"}) << requests[i].argument;
+  }
+
+  HostDosFiles files({{'C', drive.string()}});
+  EXPECT_EQ(sorted(OwnAnswer(files, requests[0])),
+            (std::vector<std::string>{"A_B~1.MAP", "C_D~1", "END 12"}));
+  for (const char* path : {"A_B~1.MAP", "C_D~1\\IN.MAP"}) {
+    EXPECT_EQ(OwnAnswer(files, {'O', path}), std::vector<std::string>{"OK"}) << path;
   }
 #endif
 }
