@@ -138,7 +138,7 @@ std::string PercentEncoded(std::string_view path) {
 }
 
 bool MoveIntoTrashDirectory(const std::string& hostFile, const std::string& trash,
-                            const std::string& pathInInfo) {
+                            const std::string& pathInInfo, TrashStep step) {
   const std::string files = trash + "/files";
   const std::string info = trash + "/info";
   if (!MakeDirectories(files) || !MakeDirectories(info)) return false;
@@ -164,7 +164,9 @@ bool MoveIntoTrashDirectory(const std::string& hostFile, const std::string& tras
     const bool taken = lstat(target.c_str(), &existing) == 0;
     const bool written = !taken && WriteAll(fd.Get(), content) && fsync(fd.Get()) == 0;
     fd.Reset();
-    if (written && rename(hostFile.c_str(), target.c_str()) == 0) return true;
+    const bool moved = step == TrashStep::Move ? rename(hostFile.c_str(), target.c_str()) == 0
+                                               : link(hostFile.c_str(), target.c_str()) == 0;
+    if (written && moved) return true;
     unlink(infoFile.c_str());
     if (!taken) return false;
   }
@@ -191,22 +193,22 @@ DosError HostTrash::CheckRemovable(std::string_view path) {
   return kDosOk;
 }
 
-bool HostTrash::MoveHostFileToTrash(const std::string& hostFile) {
+bool HostTrash::MoveHostFileToTrash(const std::string& hostFile, dosfs::TrashStep step) {
   struct stat info {};
   if (lstat(hostFile.c_str(), &info) != 0) return false;
   if (!homeTrash_.empty() && DeviceOf(homeTrash_) == info.st_dev) {
-    return dosfs::MoveIntoTrashDirectory(hostFile, homeTrash_, hostFile);
+    return dosfs::MoveIntoTrashDirectory(hostFile, homeTrash_, hostFile, step);
   }
   const std::string top = TopDirectoryOf(hostFile, info.st_dev);
   const std::string volumeTrash = (top == "/" ? "" : top) + "/.Trash-" + std::to_string(getuid());
   const std::string relative = hostFile.substr(top == "/" ? 1 : top.size() + 1);
-  return dosfs::MoveIntoTrashDirectory(hostFile, volumeTrash, relative);
+  return dosfs::MoveIntoTrashDirectory(hostFile, volumeTrash, relative, step);
 }
 
 DosError HostTrash::MoveToTrash(std::string_view path) {
   if (const DosError error = CheckRemovable(path)) return error;
   const std::optional<std::string> hostFile = files_.HostPath(path);
-  if (hostFile && MoveHostFileToTrash(*hostFile)) return kDosOk;
+  if (hostFile && MoveHostFileToTrash(*hostFile, dosfs::TrashStep::Move)) return kDosOk;
   return files_.Delete(path);
 }
 
@@ -218,8 +220,13 @@ DosError HostTrash::ReplaceFile(std::string_view from, std::string_view to, bool
   const std::optional<std::string> hostFrom = files_.HostPath(from);
   const std::optional<std::string> hostTo = files_.HostPath(to);
   if (!hostFrom || !hostTo) return kDosFileNotFound;
-  // Where the trash cannot take the old file, the rename removes it.
-  if (trashOld) MoveHostFileToTrash(*hostTo);
+  // The trash gets a second link to the old file, which the rename then
+  // takes out of the directory: at no moment is the map missing. Where the
+  // trash cannot take it, it goes to the trash first, or the rename just
+  // removes it.
+  if (trashOld && !MoveHostFileToTrash(*hostTo, dosfs::TrashStep::Link)) {
+    MoveHostFileToTrash(*hostTo, dosfs::TrashStep::Move);
+  }
   if (rename(hostFrom->c_str(), hostTo->c_str()) != 0) {
     return dosfs::DosErrorFromErrno(errno, dosfs::ErrnoContext::File);
   }
