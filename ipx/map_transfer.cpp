@@ -126,8 +126,7 @@ void DropReceivedFile(Platform& platform, ReceivedFile& file) {
 ReceiveResult FinishReceivedFile(Platform& platform, ReceivedFile& file) {
   if (!file.open) return ReceiveResult::Done;
   file.open = false;
-  if (platform.files.Commit(file.handle) != kDosOk ||
-      platform.files.Close(file.handle) != kDosOk) {
+  if (platform.files.Commit(file.handle) != kDosOk || platform.files.Close(file.handle) != kDosOk) {
     platform.files.Delete(file.temporary);
     return ReceiveResult::WriteError;
   }

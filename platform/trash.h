@@ -1,4 +1,5 @@
-// The trash service: files moved where the user's file manager can restore them, and replaced whole.
+// The trash service: files moved where the user's file manager can restore them, and replaced
+// whole.
 #pragma once
 
 #include <string_view>

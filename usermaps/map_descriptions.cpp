@@ -101,7 +101,8 @@ void SetMapDescription(Platform& platform, std::string_view mapName, std::string
     CheckDos(platform, platform.files.Close(handle));
   }
   const bool described = !MapDescription(platform, mapName).empty();
-  ReplaceLinesWith(platform, file, described ? key : std::string(), key + " " + std::string(description));
+  ReplaceLinesWith(platform, file, described ? key : std::string(),
+                   key + " " + std::string(description));
 }
 
 void ReplaceLinesWith(Platform& platform, std::string_view path, std::string_view text,

@@ -46,10 +46,18 @@ HostPlatform::HostPlatform(int argc, char** argv)
       trash_(files_, HostTrash::HomeTrashFromEnvironment()),
       vesa_(VesaCardOf(settings_)),
       ipx_(std::getenv("GKMAPPER_IPX") ? std::getenv("GKMAPPER_IPX") : ""),
-      platform_{display_,           console_,        video_,
-                graphics_,          files_,          process_,
-                terminal_.keyboard, terminal_.clock, terminal_.retrace,
-                speaker_,           vesa_,           ipx_,
+      platform_{display_,
+                console_,
+                video_,
+                graphics_,
+                files_,
+                process_,
+                terminal_.keyboard,
+                terminal_.clock,
+                terminal_.retrace,
+                speaker_,
+                vesa_,
+                ipx_,
                 trash_} {
   EnterStartingDirectory(files_);
   terminal_.keys.TakeKeys(

@@ -294,8 +294,8 @@ TEST_F(ReceiveTest, AReceivedNameListsBackAsItWasSent) {
         listed.push_back(data.entry.name);
       }
     });
-    EXPECT_EQ(listed, c.listed.empty() ? std::vector<std::string>{}
-                                       : std::vector<std::string>{c.listed});
+    EXPECT_EQ(listed,
+              c.listed.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.listed});
     EXPECT_EQ(shown.size(), c.listed.empty() ? 0u : 1u);
   }
 }
@@ -398,13 +398,15 @@ TEST_F(ReceiveTest, AFloodOfNamePacketsLeavesOneEmptyFileAndEndsOnAKey) {
 }
 
 TEST(ReceivableMapName, PlainMapNamesOnly) {
-  for (const char* good : {"E1L1.MAP", "e1l1.map", "A.MAP", "ABCDEFGH.MAP", "X~1.MAP", "\xFF.MAP"}) {
+  for (const char* good :
+       {"E1L1.MAP", "e1l1.map", "A.MAP", "ABCDEFGH.MAP", "X~1.MAP", "\xFF.MAP"}) {
     EXPECT_TRUE(IsReceivableMapName(good)) << good;
   }
-  for (const char* bad : {"", ".MAP", "..MAP", ".HIDDEN.MAP", "E1L1.MAPX", "E1L1.EXE", "MAP",
-                          "ABCDEFGHI.MAP", "A\\B.MAP", "A/B.MAP", "C:X.MAP", "A\"B.MAP", "A+.MAP",
-                          "A,.MAP", "A;.MAP", "A=.MAP", "A[.MAP", "A].MAP", "\x1B.MAP", "\x7F.MAP",
-                          "A B.MAP"}) {
+  for (const char* bad :
+       {"",         ".MAP",          "..MAP",    ".HIDDEN.MAP", "E1L1.MAPX", "E1L1.EXE",
+        "MAP",      "ABCDEFGHI.MAP", "A\\B.MAP", "A/B.MAP",     "C:X.MAP",   "A\"B.MAP",
+        "A+.MAP",   "A,.MAP",        "A;.MAP",   "A=.MAP",      "A[.MAP",    "A].MAP",
+        "\x1B.MAP", "\x7F.MAP",      "A B.MAP"}) {
     EXPECT_FALSE(IsReceivableMapName(bad)) << bad;
   }
 }

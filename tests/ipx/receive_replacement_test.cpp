@@ -1,4 +1,5 @@
-// Received maps replace maps only whole, the old ones kept in the trash; a full disk ends the receive, not the Mapper.
+// Received maps replace maps only whole, the old ones kept in the trash; a full disk ends the
+// receive, not the Mapper.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -51,9 +52,8 @@ TEST_F(ReceiveReplacement, AReceivedMapOfAnExistingNameLeavesTheOldOneInTheTrash
   stream.push_back(EndPacket());
   test::SendingPeer sender(machine, stream);
   ReceiveInTheBrowser();
-  EXPECT_EQ(ReadHostFile(machine.HostPath("MAPS/ARENA.MAP")), Text(Pattern(512, 7)) +
-                                                                  Text(Pattern(512, 7)) +
-                                                                  Text(Pattern(476, 7)));
+  EXPECT_EQ(ReadHostFile(machine.HostPath("MAPS/ARENA.MAP")),
+            Text(Pattern(512, 7)) + Text(Pattern(512, 7)) + Text(Pattern(476, 7)));
   EXPECT_EQ(ReadHostFile(machine.TrashDirectory() / "files/ARENA.MAP"), "the player's arena");
   EXPECT_FALSE(fs::exists(machine.HostPath("MAPS/ARENA.$$$")));
   EXPECT_TRUE(machine.speaker.tones.empty());

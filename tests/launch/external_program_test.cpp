@@ -31,9 +31,9 @@ const std::string kEmptyMap = [] {
 const std::string kEdited = [] {
   std::string bytes(22 + 40 + 2 + 32 + 2 + 44, '\0');
   bytes[0] = 7;
-  bytes[4] = 'E';  // start x
-  bytes[20] = 1;  // sectors
-  bytes[22 + 40] = 1;  // walls
+  bytes[4] = 'E';               // start x
+  bytes[20] = 1;                // sectors
+  bytes[22 + 40] = 1;           // walls
   bytes[22 + 40 + 2 + 32] = 1;  // sprites
   return bytes;
 }();
@@ -109,13 +109,19 @@ TEST_F(ExternalProgramTest, EditorThatFailsLeavesTheMapAndKeepsItsCopyBesideIt) 
   };
   const std::string half = kEdited.substr(0, kEdited.size() / 2);
   for (const Case& c :
-       {Case{"truncates and kills itself", "", {ProgramEnd::CriticalError, 0},
+       {Case{"truncates and kills itself",
+             "",
+             {ProgramEnd::CriticalError, 0},
              "  GKBUILD did not end normally: C:\\MAPS\\ARENA.MAP stays as it was.\n"
              "  The edited copy is kept as C:\\MAPS\\ARENA1.MAP."},
-        Case{"writes half a map and crashes", half, {ProgramEnd::CriticalError, 0},
+        Case{"writes half a map and crashes",
+             half,
+             {ProgramEnd::CriticalError, 0},
              "  GKBUILD did not end normally: C:\\MAPS\\ARENA.MAP stays as it was.\n"
              "  The edited copy is kept as C:\\MAPS\\ARENA1.MAP."},
-        Case{"crashes inside DOSBox", half, {ProgramEnd::Normal, 0},
+        Case{"crashes inside DOSBox",
+             half,
+             {ProgramEnd::Normal, 0},
              "  GKBUILD left no whole map: C:\\MAPS\\ARENA.MAP stays as it was.\n"
              "  The edited copy is kept as C:\\MAPS\\ARENA1.MAP."}}) {
     SCOPED_TRACE(c.name);

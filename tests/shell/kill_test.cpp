@@ -16,15 +16,15 @@
 #include <thread>
 #include <vector>
 
-#include "platform/virtual/virtual_platform.h"
 #include "launch/external_program.h"
+#include "platform/virtual/virtual_platform.h"
 #include "settings/current_directory.h"
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
 #include "shell/main_loop.h"
-#include "usermaps/map_descriptions.h"
 #include "tests/support/host_files.h"
+#include "usermaps/map_descriptions.h"
 
 namespace gk {
 namespace {

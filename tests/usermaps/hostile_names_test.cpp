@@ -35,13 +35,13 @@ TEST_F(HostileNames, MapsAndDirectoriesOfEveryRefusedCharacterWork) {
       EXPECT_EQ(MapList.DirectoryCount, 2) << machine.Dump();
     });
     Extended(scan::kEnd);  // the map
-    Check([this] {
-      EXPECT_NE(machine.Row(1).find("[2 Kb]"), std::string::npos) << machine.Row(1);
-    });
+    Check(
+        [this] { EXPECT_NE(machine.Row(1).find("[2 Kb]"), std::string::npos) << machine.Row(1); });
     machine.PushKey(key::kTab);  // a map with nothing to draw: no preview, and no box
     NextShowing();
     Extended(scan::kEnd);
-    Check([this] { EXPECT_NE(machine.Row(1).find("[2 Kb]"), std::string::npos) << machine.Dump(); });
+    Check(
+        [this] { EXPECT_NE(machine.Row(1).find("[2 Kb]"), std::string::npos) << machine.Dump(); });
     Extended(scan::kDelete);
     NextShowing();
     Check([this] { EXPECT_EQ(MapList.MapCount, 0) << machine.Dump(); });

@@ -75,8 +75,7 @@ TEST_F(TrashTest, DelPutsTheMapInTheTrashFromWhereItsRecordRestoresIt) {
   EXPECT_EQ(info.path.find(' '), std::string::npos) << info.path;
   EXPECT_NE(info.path.find("My%20Map%251.map"), std::string::npos) << info.path;
   EXPECT_EQ(PercentDecoded(info.path), machine.HostPath("MAPS/My Map%1.map").string());
-  EXPECT_TRUE(std::regex_match(info.deletionDate,
-                               std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)")))
+  EXPECT_TRUE(std::regex_match(info.deletionDate, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)")))
       << info.deletionDate;
 
   fs::rename(trash / "files/My Map%1.map", PercentDecoded(info.path));

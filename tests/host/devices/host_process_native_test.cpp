@@ -189,10 +189,11 @@ TEST_F(HostProcessTest, ReturnCodeSaysHowTheProgramEnded) {
     ProgramEnd end;
     std::uint8_t code;
   };
-  for (const Case& c : {Case{"exit 0", ProgramEnd::Normal, 0}, Case{"exit 3", ProgramEnd::Normal, 3},
-                        Case{"kill -SEGV $$", ProgramEnd::CriticalError, 0},
-                        Case{"kill -KILL $$", ProgramEnd::CriticalError, 0},
-                        Case{"kill -INT $$", ProgramEnd::Break, 0}}) {
+  for (const Case& c :
+       {Case{"exit 0", ProgramEnd::Normal, 0}, Case{"exit 3", ProgramEnd::Normal, 3},
+        Case{"kill -SEGV $$", ProgramEnd::CriticalError, 0},
+        Case{"kill -KILL $$", ProgramEnd::CriticalError, 0},
+        Case{"kill -INT $$", ProgramEnd::Break, 0}}) {
     SCOPED_TRACE(c.script);
     WriteFile("ends", std::string("#!/bin/sh\n") + c.script + "\n");
     chmod(Path("ends").c_str(), 0755);

@@ -117,12 +117,26 @@ const std::vector<std::string> kFileNames = {"My Cool Map.map",
                                              "a]b.map",
                                              "a|b.map",
                                              "a\x01b.map"};
-const std::vector<std::string> kDirectoryNames = {
-    "Long Directory", "!old",         "sub",           "longdirname2", "longdirname4",
-    "longdirname6",   "longdirname8", "longdirname10", "two.dirs.here",
-    "c\"d",          "c*d",          "c:d",           "c<d",          "c=d",
-    "c>d",            "c?d",          "c[d",           "c]d",          "c|d",
-    "c\x01d"};
+const std::vector<std::string> kDirectoryNames = {"Long Directory",
+                                                  "!old",
+                                                  "sub",
+                                                  "longdirname2",
+                                                  "longdirname4",
+                                                  "longdirname6",
+                                                  "longdirname8",
+                                                  "longdirname10",
+                                                  "two.dirs.here",
+                                                  "c\"d",
+                                                  "c*d",
+                                                  "c:d",
+                                                  "c<d",
+                                                  "c=d",
+                                                  "c>d",
+                                                  "c?d",
+                                                  "c[d",
+                                                  "c]d",
+                                                  "c|d",
+                                                  "c\x01d"};
 
 std::string Hex(unsigned value) {
   char text[8];
@@ -195,9 +209,8 @@ std::optional<std::vector<std::vector<std::string>>> ProbeInDosBox(
   config << "exit\n";
   config.close();
   const auto run = testing::RunCommand(
-      {"env", "HOME=" + (base / "home").string(), "SDL_VIDEODRIVER=dummy",
-       "SDL_AUDIODRIVER=dummy", FindExecutable("dosbox").value_or("dosbox"), "-conf",
-       base / "dosbox.conf"},
+      {"env", "HOME=" + (base / "home").string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+       FindExecutable("dosbox").value_or("dosbox"), "-conf", base / "dosbox.conf"},
       std::chrono::seconds(60));
   log = run.output + run.errors;
   if (run.exitCode != 0) return std::nullopt;
