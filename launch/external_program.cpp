@@ -131,6 +131,10 @@ void KeepMapAfterFailedEdit(Platform& platform, const std::string& workingCopy,
                             std::string_view what) {
   const std::string map = MapperSettings.UsermapPath.Str();
   const std::string lead = "  " + MapperSettings.ExternalProgramName.Str() + std::string(what);
+  if (!FileExists(platform, workingCopy)) {
+    platform.console.WriteLine(lead + ": " + map + " stays as it was.");
+    return;
+  }
   if (SameContent(platform, workingCopy, map)) {
     DeleteFileIfExists(platform, workingCopy);
     platform.console.WriteLine(lead + ": " + map + " is unchanged.");
@@ -251,7 +255,8 @@ void StartEditor(Platform& platform, const std::string& directory, const std::st
   CopyFile(platform, settings.UsermapPath, workingCopy);
   platform.process.Execute(program, commandLine);
   BringWorkingCopyBack(platform, workingCopy);
-  DeleteFileIfExists(platform, marker);
+  // A copy left where the editor put it keeps its marker for the next E.
+  if (!FileExists(platform, workingCopy)) DeleteFileIfExists(platform, marker);
 }
 
 bool IsMapEditor(std::string_view programName) {
