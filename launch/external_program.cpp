@@ -6,9 +6,9 @@
 #include <string>
 
 #include "mapfile/map_file.h"
-#include "settings/current_directory.h"
-#include "settings/dos_path.h"
-#include "settings/file_helpers.h"
+#include "settings/files/current_directory.h"
+#include "settings/files/dos_path.h"
+#include "settings/files/file_helpers.h"
 #include "settings/mapper_settings.h"
 #include "settings/screen_message.h"
 #include "textui/bounded_text.h"
@@ -353,7 +353,9 @@ void CreateNewMap(Platform& platform) {
   }
 
   settings.UsermapPath = path;
-  settings.UsermapName = UpperCase(SplitPath(settings.UsermapPath).name);
+  // The name part of the name as given, not of its 8.3 form: "abcdefghij"
+  // gives ABCDEFGHIJ.
+  settings.UsermapName = UpperCase(name.substr(0, name.rfind('.')));
   settings.Episode = "9";
   settings.MapDirectory = settings.MapRootDirectory.View();
   SaveMapperSettings(platform);

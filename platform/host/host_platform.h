@@ -10,6 +10,7 @@
 #include "platform/host/dosfs/host_dos_files.h"
 #include "platform/host/dosfs/host_trash.h"
 #include "platform/host/host_settings.h"
+#include "platform/host/ipx_absence_note.h"
 #include "platform/host/ipx_tunnel_driver.h"
 #include "platform/host/terminal/terminal_host.h"
 #include "platform/platform.h"
@@ -47,6 +48,7 @@ class HostPlatform {
   HostTrash trash_;
   TableVesaBios vesa_;
   IpxTunnelDriver ipx_;
+  IpxAbsenceNote ipxSeen_;
   Platform platform_;
 };
 

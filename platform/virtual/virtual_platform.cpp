@@ -28,7 +28,8 @@ VirtualPlatform::Drives::Drives(std::vector<VirtualDrive> drives) {
   }
   std::vector<DriveMount> mounts;
   for (const VirtualDrive& drive : drives) mounts.push_back({drive.letter, drive.hostDirectory});
-  auto hostFiles = std::make_unique<HostDosFiles>(std::move(mounts));
+  // The user's home, for host paths typed as "~/...", is C:'s directory.
+  auto hostFiles = std::make_unique<HostDosFiles>(std::move(mounts), 'C', driveC.string());
   trash = std::make_unique<HostTrash>(*hostFiles, (trashHome.Path() / "Trash").string());
   files = std::move(hostFiles);
 }

@@ -380,7 +380,7 @@ TEST_F(NewMapTest, NamesGetTheirExtensionAndCut) {
     const char* usermapName;
   };
   for (const Case& c : {Case{"", "UNNAMED.MAP", "unnamed.map", "UNNAMED"},
-                        Case{"abcdefghij", "ABCDEFGHIJ.M", "abcdefgh.m", "ABCDEFGH"},
+                        Case{"abcdefghij", "ABCDEFGHIJ.M", "abcdefgh.m", "ABCDEFGHIJ"},
                         Case{"dm.lvl", "DM.LVL", "dm.lvl", "DM"}}) {
     SCOPED_TRACE(c.typed);
     Type(c.typed);

@@ -18,7 +18,7 @@
 
 #include "launch/external_program.h"
 #include "platform/virtual/virtual_platform.h"
-#include "settings/current_directory.h"
+#include "settings/files/current_directory.h"
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"

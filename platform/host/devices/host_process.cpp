@@ -22,11 +22,6 @@ namespace {
 
 constexpr const char* kNoCurrentDirectory = "the current directory is gone";
 
-std::string Setting(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : fallback;
-}
-
 // A native program's end: an exit with any code is a normal end with that
 // code; a signal (Ctrl-C's SIGINT is DOS's break) is not.
 ReturnCode ReturnCodeOf(int status) {
@@ -59,12 +54,12 @@ std::string LauncherBesideExecutable() {
 }  // namespace
 
 HostProcess::HostProcess(HostDosFiles& files, TerminalControl& terminal, Console& console, int argc,
-                         char** argv, std::string launcherFile)
+                         char** argv, std::string launcherFile, const HostSettings& settings)
     : files_(files),
       terminal_(terminal),
       console_(console),
-      dosboxCommand_(SplitOnBlanks(Setting("GKMAPPER_DOSBOX", "dosbox"))),
-      ipx_(ParseIpxTunnel(Setting("GKMAPPER_IPX", ""))),
+      dosboxCommand_(settings.dosboxCommand),
+      ipx_(settings.ipx),
       launcherFile_(launcherFile.empty() ? LauncherBesideExecutable() : std::move(launcherFile)) {
   for (int i = 1; i < argc; ++i) parameters_.emplace_back(argv[i]);
 }
@@ -92,6 +87,10 @@ void HostProcess::DisableBreakCheck() {
 
 void HostProcess::Exit(int code) {
   terminal_.Restore();
+  if (exitNote_) {
+    if (const std::string note = exitNote_(); !note.empty())
+      std::fprintf(stderr, "%s\n", note.c_str());
+  }
   std::fflush(nullptr);
   std::exit(code);
 }

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <utility>
 
@@ -177,14 +176,6 @@ bool MoveIntoTrashDirectory(const std::string& hostFile, const std::string& tras
 
 HostTrash::HostTrash(HostDosFiles& files, std::string homeTrash)
     : files_(files), homeTrash_(std::move(homeTrash)) {}
-
-std::string HostTrash::HomeTrashFromEnvironment() {
-  const char* dataHome = std::getenv("XDG_DATA_HOME");
-  if (dataHome != nullptr && dataHome[0] == '/') return std::string(dataHome) + "/Trash";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share/Trash";
-  return {};
-}
 
 DosError HostTrash::CheckRemovable(std::string_view path) {
   std::uint8_t attributes = 0;

@@ -31,12 +31,9 @@ bool MoveIntoTrashDirectory(const std::string& hostFile, const std::string& tras
 // NAME the first free one), then the file is renamed to TRASH/files/NAME.
 class HostTrash : public Trash {
  public:
-  // `homeTrash`: the home trash directory (made when missing).
+  // `homeTrash`: the home trash directory, $XDG_DATA_HOME/Trash (made
+  // when missing); empty for none.
   HostTrash(HostDosFiles& files, std::string homeTrash);
-
-  // $XDG_DATA_HOME/Trash, by default ~/.local/share/Trash; empty when
-  // neither variable is set.
-  static std::string HomeTrashFromEnvironment();
 
   DosError MoveToTrash(std::string_view path) override;
   DosError ReplaceFile(std::string_view from, std::string_view to, bool trashOld) override;

@@ -8,6 +8,7 @@
 
 #include "platform/display.h"
 #include "platform/host/terminal/screen_renderer.h"
+#include "platform/host/terminal/terminal_modes.h"
 #include "platform/host/terminal/terminal_replies.h"
 #include "platform/host/terminal_control.h"
 
@@ -48,9 +49,16 @@ class TerminalSession : public TerminalControl {
   void FollowCursorAgain() { renderer_.FollowCursorAgain(); }
 
  private:
-  enum class State { Held, Released, Restored };
+  // Held: the alternate screen shows the display. Released: a started
+  // program has the terminal. OnNormalScreen: after the program, the
+  // display's changes go to the normal screen below its output.
+  enum class State { Held, Released, OnNormalScreen, Restored };
 
   void Enter();
+  // The alternate screen holds the display: the modes of the run set, the
+  // next Flush repaints everything.
+  void Hold();
+  std::string LastWordsOnNormalScreen();
   void Write(std::string_view bytes);
   // The terminal's size now, with what was detected of it (palette changes,
   // picture protocol) kept. The pixel size is asked for where TIOCGWINSZ
@@ -59,8 +67,8 @@ class TerminalSession : public TerminalControl {
   // Sends a query and reads the terminal's input until the answer is there
   // or the terminal has had long enough; typed keys read meanwhile are kept.
   TerminalReplies Ask(std::string_view query, bool cursorPosition);
-  // Palette changes and the picture protocol, from the terminal's answers
-  // and the environment.
+  // Palette changes and the picture protocol, and the modes found, from the
+  // terminal's answers.
   TerminalProperties DetectCapabilities();
   void AskForModeRows();
   std::string ScreenForNormalScreen(bool placeCursor) const;
@@ -76,6 +84,8 @@ class TerminalSession : public TerminalControl {
   ScreenRenderer renderer_;
   bool noticeShown_ = false;
   std::string typeahead_;
+  FoundModes found_;
+  std::uint64_t modeSetsOnNormalScreen_ = 0;
   bool cursorReportOutstanding_ = false;  // asked, not answered in time
   // The 50-row modes ask the terminal for more rows; the size it had before
   // is asked back when the mode ends.
