@@ -267,38 +267,74 @@ TEST(DosBoxComparisonTest, SameNamesAndAnswersAsDosBox) {
 #endif
 }
 
-// A host name with a backslash: DOSBox lists it as it is, and a DOS program
-// cannot open that name, whose backslash DOS takes for a separator. This
-// namespace lists it under an alias of its own, by which it opens.
-TEST(DosBoxComparisonTest, NamesWithABackslashOpenOnlyUnderTheirAlias) {
+// Host names with characters DOS refuses in names, as a DOS game in DOSBox
+// opens them, and as the Mapper does. DOSBox lists a name with a backslash
+// as it is, and no DOS program can open it, DOS taking the backslash for a
+// separator; this namespace lists it under an alias of its own, by which it
+// opens. DOSBox also refuses to open names with ',', ';', '=', '[' or ']'
+// (DOS error 3), which the Mapper opens by the same names. (DOSBox's shell takes
+// <, >, | and " for itself, so names with them cannot be asked this way.)
+TEST(DosBoxComparisonTest, WhatADosProgramOpensOfNamesThatDosRefuses) {
 #ifndef GK_DOS_PROBE
   GTEST_SKIP() << "nasm was not found when building, so there is no DOS probe program";
 #else
   if (!FindExecutable("dosbox")) GTEST_SKIP() << "dosbox is not installed";
+  struct Case {
+    const char* hostName;
+    const char* dosboxName;  // as DOSBox lists it
+    const char* ownName;     // as this namespace lists it
+    bool dosboxOpens;
+  };
+  const std::vector<Case> files = {
+      {"a\\b.map", "A\\B.MAP", "A_B~1.MAP", false}, {"a,b.map", "A,B.MAP", "A,B.MAP", false},
+      {"a=b.map", "A=B.MAP", "A=B.MAP", false},     {"a[b.map", "A[B.MAP", "A[B.MAP", false},
+      {"a]b.map", "A]B.MAP", "A]B.MAP", false},     {"a+b.map", "A+B.MAP", "A+B.MAP", true},
+      {"a;b.map", "A;B.MAP", "A;B.MAP", false}};
+  const std::vector<Case> directories = {{"c\\d", "C\\D", "C_D~1", false},
+                                         {"c=d", "C=D", "C=D", false},
+                                         {"c[d", "C[D", "C[D", false},
+                                         {"c+d", "C+D", "C+D", true}};
   TemporaryDirectory base;
   const fs::path drive = base.Path() / "c";
-  fs::create_directories(drive / "c\\d");
-  WriteHostFile(drive / "a\\b.map", "map");
-  WriteHostFile(drive / "c\\d/in.map", "map");
-  const std::vector<ProbeRequest> requests = {
-      {'F', "*.*"}, {'O', "A\\B.MAP"}, {'O', "C\\D\\IN.MAP"}, {'A', "C\\D"}};
+  fs::create_directory(drive);
+  std::vector<ProbeRequest> requests = {{'F', "*.*"}};
+  std::vector<std::string> dosboxListed;
+  std::vector<std::string> ownListed;
+  for (const Case& c : files) {
+    WriteHostFile(drive / c.hostName, "map");
+    requests.push_back({'O', c.dosboxName});
+  }
+  for (const Case& c : directories) {
+    fs::create_directory(drive / c.hostName);
+    requests.push_back({'A', c.dosboxName});
+  }
   std::string log;
   const auto dosbox = ProbeInDosBox(base.Path(), requests, log);
   ASSERT_TRUE(dosbox) << log;
+  HostDosFiles own({{'C', drive.string()}});
+  std::vector<Case> all = files;
+  all.insert(all.end(), directories.begin(), directories.end());
+  for (const Case& c : all) {
+    dosboxListed.push_back(c.dosboxName);
+    ownListed.push_back(c.ownName);
+  }
   const auto sorted = [](std::vector<std::string> names) {
     std::sort(names.begin(), names.end());
     return names;
   };
-  EXPECT_EQ(sorted((*dosbox)[0]), (std::vector<std::string>{"A\\B.MAP", "C\\D", "END 12"}));
-  for (std::size_t i = 1; i < requests.size(); ++i) {
-    EXPECT_NE((*dosbox)[i], std::vector<std::string>{"OK"}) << requests[i].argument;
-  }
-
-  HostDosFiles files({{'C', drive.string()}});
-  EXPECT_EQ(sorted(OwnAnswer(files, requests[0])),
-            (std::vector<std::string>{"A_B~1.MAP", "C_D~1", "END 12"}));
-  for (const char* path : {"A_B~1.MAP", "C_D~1\\IN.MAP"}) {
-    EXPECT_EQ(OwnAnswer(files, {'O', path}), std::vector<std::string>{"OK"}) << path;
+  std::vector<std::string> dosboxFound = (*dosbox)[0];
+  std::vector<std::string> ownFound = OwnAnswer(own, requests[0]);
+  dosboxFound.pop_back();  // END
+  ownFound.pop_back();
+  EXPECT_EQ(sorted(dosboxFound), sorted(dosboxListed));
+  EXPECT_EQ(sorted(ownFound), sorted(ownListed));
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const Case& c = all[i];
+    const ProbeRequest& request = requests[i + 1];
+    EXPECT_EQ((*dosbox)[i + 1] == std::vector<std::string>{"OK"}, c.dosboxOpens)
+        << c.dosboxName << ": " << ::testing::PrintToString((*dosbox)[i + 1]);
+    EXPECT_EQ(OwnAnswer(own, {request.command, c.ownName}), std::vector<std::string>{"OK"})
+        << c.ownName;
   }
 #endif
 }
