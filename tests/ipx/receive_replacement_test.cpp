@@ -5,6 +5,8 @@
 #include <deque>
 
 #include "ipx/ipx_channel.h"
+#include "ipx/map_transfer.h"
+#include "platform/host/dosfs/host_dos_files.h"
 #include "tests/ipx/scripted_peer.h"
 #include "tests/support/small_tmpfs.h"
 #include "tests/usermaps/usermaps_fixture.h"
@@ -95,6 +97,68 @@ TEST_F(ReceiveReplacement, ATransferCutOffLeavesTheOldMap) {
   EXPECT_EQ(ReadHostFile(machine.HostPath("MAPS/ARENA.MAP")), "the player's arena");
   EXPECT_FALSE(fs::exists(machine.HostPath("MAPS/ARENA.$$$")));
   EXPECT_FALSE(fs::exists(machine.TrashDirectory() / "files/ARENA.MAP"));
+}
+
+// The DOS files of drive C:, failing the way a disk may: a write cut short,
+// a write that fails, or a close that fails.
+enum class Fault { ShortWrite, FailingWrite, FailingClose };
+class FaultyFiles : public HostDosFiles {
+ public:
+  FaultyFiles(const fs::path& drive, Fault fault)
+      : HostDosFiles({{'C', drive.string()}}), fault_(fault) {}
+
+  DosError Write(DosHandle handle, const void* buffer, std::uint32_t count,
+                 std::uint32_t& done) override {
+    if (fault_ == Fault::ShortWrite) {
+      return HostDosFiles::Write(handle, buffer, count / 2, done);
+    }
+    if (fault_ == Fault::FailingWrite) return kDosAccessDenied;
+    return HostDosFiles::Write(handle, buffer, count, done);
+  }
+  DosError Close(DosHandle handle) override {
+    const DosError error = HostDosFiles::Close(handle);
+    return fault_ == Fault::FailingClose ? kDosInvalidHandle : error;
+  }
+
+ private:
+  Fault fault_;
+};
+
+// Whatever fails, the receive ends with the reason, answers nothing more,
+// leaves no partial file and leaves the map it would have replaced.
+TEST(ReceiveFaults, AFailingWriteOrCloseEndsTheReceiveAndKeepsTheMap) {
+  const struct {
+    Fault fault;
+    ReceiveResult result;
+  } cases[] = {{Fault::ShortWrite, ReceiveResult::DiskFull},
+               {Fault::FailingWrite, ReceiveResult::WriteError},
+               {Fault::FailingClose, ReceiveResult::WriteError}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    ResetMapperState();
+    TheIpxChannel = {};
+    VirtualPlatform vp;
+    WriteHostFile(vp.HostPath("ARENA.MAP"), "the player's arena");
+    FaultyFiles files(vp.DriveC(), c.fault);
+    Platform& p = vp.platform();
+    Platform faulty{p.display, p.console, p.video,   p.graphics, files, p.process, p.keyboard,
+                    p.clock,   p.retrace, p.speaker, p.vesa,     p.ipx, p.trash};
+    std::deque<Bytes> stream{NamePacket("ARENA.MAP"), DataPacket(Pattern(100, 1)),
+                             DataPacket(Pattern(100, 2)), NamePacket("NEXT.MAP"), EndPacket()};
+    const std::size_t packets = stream.size();
+    test::SendingPeer sender(vp, stream);
+    ReceiveResult result = ReceiveResult::Done;
+    vp.Run([&](Platform&) {
+      OpenIpxChannel(faulty);
+      result = ReceiveMapFiles(faulty, [](std::string_view) {});
+    });
+    EXPECT_EQ(result, c.result);
+    EXPECT_LT(sender.answers.size(), packets);
+    EXPECT_EQ(ReadHostFile(vp.HostPath("ARENA.MAP")), "the player's arena");
+    EXPECT_FALSE(fs::exists(vp.HostPath("ARENA.$$$")));
+    EXPECT_FALSE(fs::exists(vp.HostPath("NEXT.MAP"))) << "the receive ended";
+  }
+  ResetMapperState();
 }
 
 }  // namespace
