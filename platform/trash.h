@@ -22,7 +22,7 @@ class Trash {
   // Puts the file `from` in the place of `to` in one rename, so that `to`
   // is at every moment the old file or the new one; the new file takes the
   // old one's host name. A missing `to` is a plain rename. With `trashOld`
-  // the old file goes to the trash first. Refused as a delete of `to` is
+  // the old file goes to the trash as well. Refused as a delete of `to` is
   // (kDosAccessDenied for a read-only file or a directory); both files lie
   // on one drive (else kDosNotSameDevice).
   virtual DosError ReplaceFile(std::string_view from, std::string_view to, bool trashOld) = 0;

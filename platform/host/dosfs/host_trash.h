@@ -28,7 +28,9 @@ bool MoveIntoTrashDirectory(const std::string& hostFile, const std::string& tras
 // home trash when that lies on the file's file system, else to
 // TOPDIR/.Trash-UID on the file's own volume; where neither can be written,
 // it is deleted. Its TRASH/info/NAME.trashinfo is made first (exclusively,
-// NAME the first free one), then the file is renamed to TRASH/files/NAME.
+// NAME the first free one), then the file is renamed to TRASH/files/NAME;
+// a file that another one replaces is linked there instead, just before the
+// rename over it.
 class HostTrash : public Trash {
  public:
   // `homeTrash`: the home trash directory, $XDG_DATA_HOME/Trash (made
