@@ -294,6 +294,7 @@ void RunExternalProgram(Platform& platform) {
   }
   ShowCursor(platform, true);
   platform.console.ClearScreen();
+  platform.process.SetGameDirectory(MapperSettings.GameDirectory.Str());
   const PathParts parts = SplitPath(settings.ExternalProgram);
   const std::string directory = WithoutTrailingSeparator(parts.directory);
   if (!DirectoryExists(platform, directory)) {

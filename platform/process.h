@@ -35,6 +35,9 @@ class Process {
   // program that could not be started, or that died (a signal, its DOSBox
   // gone before it ended), did not end normally.
   virtual ReturnCode GetReturnCode() = 0;
+  // The game's directory (a DOS path), whose own settings for the DOS
+  // programs started from now on are taken where it has any.
+  virtual void SetGameDirectory(std::string_view directory) = 0;
   // Ends the program with an exit code. Never returns.
   [[noreturn]] virtual void Exit(int code) = 0;
 };

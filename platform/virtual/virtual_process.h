@@ -27,6 +27,7 @@ class VirtualProcess : public Process {
   void DisableBreakCheck() override { breakCheckDisabled = true; }
   void Execute(std::string_view program, std::string_view commandTail) override;
   ReturnCode GetReturnCode() override { return returnCode; }
+  void SetGameDirectory(std::string_view directory) override { gameDirectory = directory; }
   [[noreturn]] void Exit(int code) override;
 
   struct ExecCall {
@@ -37,6 +38,7 @@ class VirtualProcess : public Process {
   std::string ownPath = "C:\\GKMAPPER.EXE";
   std::vector<std::string> parameters;
   bool breakCheckDisabled = false;
+  std::string gameDirectory;
   std::vector<ExecCall> execCalls;
   // Plays the started program: print on the console, change files.
   std::function<void(const ExecCall&)> onExecute;

@@ -90,6 +90,7 @@ TEST_F(ExternalProgramTest, EditorWorksOnACopyInItsDirectoryThatGoesBackAfterwar
   EXPECT_EQ(call.program, "GKBUILD.EXE");
   EXPECT_EQ(call.commandTail, "ARENA");
   EXPECT_EQ(call.currentDirectory, "C:\\BUILD");
+  EXPECT_EQ(machine.process.gameDirectory, "C:\\GAME") << "the game's DOSBox settings";
   EXPECT_EQ(copySeen, kArena);
   EXPECT_EQ(Host("MAPS/ARENA.MAP"), kEdited);
   EXPECT_FALSE(HostExists("BUILD/ARENA.MAP"));

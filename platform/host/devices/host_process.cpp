@@ -162,6 +162,9 @@ std::optional<std::string> HostProcess::RunInDosBox(const std::string& hostPath,
   for (const auto& drive : files_.Drives())
     start.mounts.push_back({drive.letter, drive.hostDirectory});
   start.ipx = ipx_;
+  if (!gameDirectory_.empty()) {
+    start.gameDirectory = files_.HostPath(gameDirectory_).value_or(std::string());
+  }
   start.currentDirectory = fresh.DosPathOf(*directory);
   // DOS EXEC runs no batch files: their interpreter does, as the shell would.
   start.program = batch ? "Z:\\COMMAND.COM" : program;

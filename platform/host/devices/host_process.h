@@ -31,6 +31,7 @@ class HostProcess : public Process {
   void DisableBreakCheck() override;
   void Execute(std::string_view program, std::string_view commandTail) override;
   ReturnCode GetReturnCode() override { return returnCode_; }
+  void SetGameDirectory(std::string_view directory) override { gameDirectory_ = directory; }
   [[noreturn]] void Exit(int code) override;
 
   // A line to leave below the last screen when the program ends, if the
@@ -54,6 +55,7 @@ class HostProcess : public Process {
   std::optional<IpxTunnel> ipx_;
   std::string launcherFile_;
   ReturnCode returnCode_;
+  std::string gameDirectory_;  // DOS path
   std::function<std::string()> exitNote_;
 };
 

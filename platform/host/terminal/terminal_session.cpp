@@ -132,6 +132,26 @@ TerminalSession::~TerminalSession() {
   if (ownsFd_) close(fd_);
 }
 
+TerminalSession::RenderedDisplay::RenderedDisplay(const Display& display)
+    : mode(display.mode),
+      text(display.text),
+      cursor(display.cursor),
+      dac(display.dac.entries),
+      framebufferChanges(display.framebuffer.changes + display.framebuffer.clears),
+      glyphs(display.glyphs) {}
+
+bool TerminalSession::RenderedDisplay::Shows(const Display& display) const {
+  const auto sameGlyph = [](const GlyphOverride& a, const GlyphOverride& b) {
+    return a.active == b.active && (!a.active || a.rows == b.rows);
+  };
+  return mode == display.mode && text.rows == display.text.rows &&
+         text.bytes == display.text.bytes && cursor.column == display.cursor.column &&
+         cursor.row == display.cursor.row && cursor.startLine == display.cursor.startLine &&
+         cursor.endLine == display.cursor.endLine && dac == display.dac.entries &&
+         framebufferChanges == display.framebuffer.changes + display.framebuffer.clears &&
+         std::equal(glyphs.begin(), glyphs.end(), display.glyphs.begin(), sameGlyph);
+}
+
 void TerminalSession::Enter() {
   // Below what the normal screen shows, where the terminal puts the cursor
   // back when the alternate screen is left.
@@ -144,6 +164,7 @@ void TerminalSession::Enter() {
 void TerminalSession::Hold() {
   Write(std::string(kMetaSendsEscape) + BlackBackground(found_));
   renderer_.Invalidate();
+  rendered_.reset();
   noticeShown_ = false;
   state_ = State::Held;
   ArmSignals();
@@ -257,6 +278,7 @@ void TerminalSession::Flush() {
     Enter();
   }
   if (state_ != State::Held) return;
+  if (rendered_ && rendered_->Shows(display_)) return;
   AskForModeRows();
   if (!TerminalFitsScreen(renderer_.Terminal())) {
     if (!noticeShown_) {
@@ -267,10 +289,12 @@ void TerminalSession::Flush() {
   }
   noticeShown_ = false;
   Write(renderer_.Render(display_));
+  rendered_.emplace(display_);
 }
 
 void TerminalSession::Resized() {
   if (state_ != State::Held) return;
+  rendered_.reset();
   renderer_.SetTerminal(Measure(renderer_.Terminal()));
   noticeShown_ = false;
 }
