@@ -9,12 +9,12 @@
 #include "mapfile/map_file.h"
 #include "mapfile/map_preview.h"
 #include "mapfile/map_statistics.h"
+#include "platform/keyboard.h"
 #include "settings/files/current_directory.h"
 #include "settings/files/dos_path.h"
 #include "settings/files/file_helpers.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
-#include "textui/keys.h"
 #include "textui/line_input.h"
 #include "textui/screen.h"
 #include "textui/text_helpers.h"
@@ -66,7 +66,6 @@ constexpr std::string_view kPathTooLong = "Path is too long";
 constexpr std::string_view kDiskFull = "Disk full !";
 constexpr std::string_view kWriteError = "Write error !";
 constexpr std::size_t kLongestCurrentDirectory = 66;
-constexpr std::uint32_t kErrorBoxMs = 2200;
 constexpr int kCommentLength = 68;
 
 HelpScreen helpScreen = nullptr;
@@ -219,7 +218,7 @@ void ShowErrorBox(Platform& platform, std::string_view message) {
   ErrorBuzz(platform);
   const std::size_t indent = message.size() < kBoxText ? (kBoxText - message.size()) / 2 : 0;
   DrawMessageBox(platform, 31, 50, top + 1, std::string(indent, ' ') + std::string(message));
-  Pause(platform, kErrorBoxMs);
+  Pause(platform, kRefusalPauseMs);
 }
 
 // Makes the directory current and takes it, as DOS names it, for MapDirectory.
@@ -560,6 +559,17 @@ void BrowseUsermaps(Platform& platform, HelpScreen showHelp) {
     ScanMapDirectory(platform);
     ShowUsermapBrowser(platform);
   } while (!LeaveBrowser);
+}
+
+void ResetUsermapsState() {
+  ListCursor = 0;
+  KeepCursor = false;
+  LeaveBrowser = false;
+  MultiSendMode = false;
+  LocateUsermap = false;
+  BrowserMapName = Text<12>{};
+  MapList = MapListTables{};
+  helpScreen = nullptr;
 }
 
 }  // namespace gk

@@ -10,8 +10,8 @@
 
 #include "mapfile/map_preview.h"
 #include "platform/host/terminal/screen_renderer.h"
+#include "platform/keyboard.h"
 #include "platform/virtual/virtual_platform.h"
-#include "textui/keys.h"
 #include "tools/mapbuilder/demo_maps.h"
 
 namespace gk {

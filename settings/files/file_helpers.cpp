@@ -119,4 +119,8 @@ std::uint16_t SizeInKilobytes(std::uint32_t bytes) {
       bytes < kKilobyte ? 1 : std::min<std::uint32_t>(bytes / kKilobyte, 0xFFFF));
 }
 
+void ResetFilesState() {
+  unfinished.reset();
+}
+
 }  // namespace gk

@@ -54,4 +54,8 @@ void CommitUnfinishedFile(Platform& platform);
 // The file stays from here on, whatever happens.
 void ReleaseUnfinishedFile();
 
+// Puts the file helpers' values back as a fresh process has them: no file
+// is held.
+void ResetFilesState();
+
 }  // namespace gk

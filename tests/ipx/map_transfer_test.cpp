@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ipx/ipx_channel.h"
+#include "shell/mapper_state.h"
 #include "tests/ipx/scripted_peer.h"
 
 namespace gk::test {
@@ -12,7 +13,7 @@ namespace {
 
 class MapTransferTest : public ::testing::Test {
  protected:
-  void SetUp() override { TheIpxChannel = {}; }
+  void SetUp() override { ResetMapperState(); }
 
   // The payloads the Mapper sent, in order.
   std::vector<Bytes> SentPayloads() const {
@@ -91,7 +92,7 @@ TEST_F(MapTransferTest, FileSizesGiveTheirDataPackets) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     VirtualPlatform machine;
-    TheIpxChannel = {};
+    ResetMapperState();
     WriteHostFile(machine.HostPath("E1L1.MAP"), Pattern(c.size, 1));
     ReceivingPeer peer(machine);
     OpenIpxChannel(machine.platform());

@@ -7,6 +7,7 @@
 #include "platform/virtual/virtual_platform.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
+#include "shell/mapper_state.h"
 #include "tests/support/host_files.h"
 #include "tests/support/sample_settings.h"
 #include "tests/support/unprivileged_user.h"

@@ -23,6 +23,7 @@
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
 #include "shell/main_loop.h"
+#include "shell/mapper_state.h"
 #include "tests/support/host_files.h"
 #include "usermaps/map_descriptions.h"
 

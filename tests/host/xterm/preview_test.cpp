@@ -11,12 +11,12 @@
 #include "mapfile/map_preview.h"
 #include "platform/host/terminal/screen_renderer.h"
 #include "platform/host/terminal/screen_renderer_scaled_picture.h"
+#include "platform/keyboard.h"
 #include "platform/virtual/virtual_platform.h"
 #include "tests/host/terminal/vga_colours.h"
 #include "tests/support/host_files.h"
 #include "tests/support/mapper_machine.h"
 #include "tests/support/x_terminal.h"
-#include "textui/keys.h"
 #include "tools/mapbuilder/demo_maps.h"
 
 namespace gk::test {
