@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/host/devices/dosbox_vesa_card.h"
+#include "platform/host/devices/mapper_location.h"
 #include "platform/host/terminal/cp437.h"
 #include "platform/host/terminal/screenshot.h"
 
@@ -48,13 +49,13 @@ HostPlatform::HostPlatform(int argc, char** argv)
       graphics_(video_, display_),
       files_(settings_.drives, 'C', HomeDirectory()),
       process_(files_, terminal_.session, console_, argc, argv, {}, settings_),
+      trash_(files_, DataHome().empty() ? std::string() : DataHome() + "/Trash"),
       vesa_(VesaCardOf(settings_)),
       ipx_(settings_.ipxSetting.value),
       ipxSeen_(ipx_, settings_.ipxSetting),
-      platform_{display_,           console_,        video_,
-                graphics_,          files_,          process_,
-                terminal_.keyboard, terminal_.clock, terminal_.retrace,
-                speaker_,           vesa_,           ipxSeen_} {
+      platform_{display_, console_,           video_,          graphics_,         files_,
+                process_, terminal_.keyboard, terminal_.clock, terminal_.retrace, speaker_,
+                vesa_,    ipxSeen_,           trash_} {
   process_.SetExitNote([this] { return ipxSeen_.Note(); });
   EnterStartingDirectory(files_);
   terminal_.keys.TakeKeys(

@@ -1,6 +1,7 @@
 #include "platform/host/devices/host_process.h"
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,16 @@ namespace gk {
 namespace {
 
 constexpr const char* kNoCurrentDirectory = "the current directory is gone";
+
+// A native program's end: an exit with any code is a normal end with that
+// code; a signal (Ctrl-C's SIGINT is DOS's break) is not.
+ReturnCode ReturnCodeOf(int status) {
+  if (WIFEXITED(status)) {
+    return ReturnCode{ProgramEnd::Normal, static_cast<std::uint8_t>(WEXITSTATUS(status))};
+  }
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) return ReturnCode{ProgramEnd::Break, 0};
+  return ReturnCode{ProgramEnd::CriticalError, 0};
+}
 
 // The file-name part of a DOS path, upper case, as DOS shows it.
 std::string FileNamePart(std::string_view dosPath) {
@@ -86,6 +97,8 @@ void HostProcess::Exit(int code) {
 }
 
 void HostProcess::Execute(std::string_view program, std::string_view commandTail) {
+  // Until the program's own end says otherwise, it did not end normally.
+  returnCode_ = ReturnCode{ProgramEnd::CriticalError, 0};
   const auto failure = Run(program, commandTail);
   if (!failure) return;
   if (console_.WhereX() != 1) console_.WriteLine();
@@ -129,6 +142,7 @@ std::optional<std::string> HostProcess::RunNative(const std::string& hostPath,
   const ChildOutcome outcome = RunInForeground(child, terminal_.Fd());
   terminal_.Reacquire();
   if (!outcome.started) return std::strerror(outcome.error);
+  returnCode_ = ReturnCodeOf(outcome.status);
   return std::nullopt;
 }
 
@@ -172,6 +186,7 @@ std::optional<std::string> HostProcess::RunInDosBox(const std::string& hostPath,
   terminal_.Release();
   auto failure = launch->Run(terminal_.Fd());
   terminal_.Reacquire();
+  returnCode_ = launch->Ended();
   return failure;
 }
 

@@ -421,7 +421,7 @@ std::vector<DosDirEntry> HostDosFiles::ListMatches(const std::string& hostDirect
   const dosfs::DirectoryNames* names = NamesOf(hostDirectory, error);
   // The volume label alone asks for the label only, and there is none.
   if (names == nullptr || attributeMask == attr::kVolumeLabel) return matches;
-  const dosfs::PaddedName padded = dosfs::PadName(dosfs::UpperAscii(pattern));
+  const dosfs::PaddedName padded = dosfs::PadPattern(dosfs::UpperAscii(pattern));
   // Normal files are always found; hidden, system and directory entries
   // only when the mask asks for them. Volume labels do not exist here.
   const std::uint8_t excluded = ~attributeMask & (attr::kHidden | attr::kSystem | attr::kDirectory);
