@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const auto& times = reporter.milliseconds;
   if (times.contains("BM_ScanMapDirectory") && times.contains("BM_BareListing")) {
-    gk::bench::PrintTableLine("find first / next, 384 maps", times.at("BM_ScanMapDirectory"),
-                              "bare readdir + stat", times.at("BM_BareListing"));
+    gk::bench::PrintMillisecondsLine("find first / next, 384 maps", times.at("BM_ScanMapDirectory"),
+                                     "bare readdir + stat", times.at("BM_BareListing"));
   }
   return 0;
 }

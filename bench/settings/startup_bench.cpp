@@ -94,7 +94,7 @@ int main() {
   std::sort(bare.begin(), bare.end());
   std::printf("bare headless DOSBox start and exit, %zu starts: median %.1f ms\n", bare.size(),
               bare[bare.size() / 2]);
-  gk::bench::PrintTableLine("start-up to the first complete screen, median", median,
-                            "bare headless DOSBox start", bare[bare.size() / 2]);
+  gk::bench::PrintMillisecondsLine("start-up to the first complete screen, median", median,
+                                   "bare headless DOSBox start", bare[bare.size() / 2]);
   return 0;
 }

@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "bench/table_line.h"
+#include "platform/keyboard.h"
 #include "platform/virtual/virtual_platform.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
 #include "tests/support/mapper_machine.h"
 #include "tests/support/pty_terminal.h"
-#include "textui/keys.h"
 #include "usermaps/map_list.h"
 #include "usermaps/usermap_browser.h"
 
@@ -122,8 +122,8 @@ void Scan(int maps, int runs) {
   }
   std::printf("scan of %d maps: median %.2f ms (bare listing %.2f ms)\n", maps, Median(scans),
               Median(bare));
-  gk::bench::PrintTableLine("scan, " + std::to_string(maps) + " maps", Median(scans),
-                            "bare readdir + stat", Median(bare));
+  gk::bench::PrintMillisecondsLine("scan, " + std::to_string(maps) + " maps", Median(scans),
+                                   "bare readdir + stat", Median(bare));
 }
 
 // The real Mapper from its main screen: U to the complete browser on a
@@ -181,10 +181,14 @@ void RealBrowser() {
       "the Mapper's browser on %d maps: %.1f ms, peak resident set %.1f MB "
       "(on 300 maps: %.1f ms, %.1f MB)\n",
       kMaps, large.milliseconds, large.peakMegabytes, small.milliseconds, small.peakMegabytes);
-  gk::bench::PrintTableLine("U to the complete browser, 100000 maps", large.milliseconds,
-                            "bare readdir + stat", large.bareListing);
-  gk::bench::PrintTableLine("peak resident set, browser on 100000 maps", large.peakMegabytes,
-                            "the same on 300 maps", small.peakMegabytes, "MB");
+  gk::bench::PrintMillisecondsLine("U to the complete browser, 100000 maps", large.milliseconds,
+                                   "bare readdir + stat", large.bareListing);
+  char peak[32], reference[32];
+  std::snprintf(peak, sizeof peak, "%.1f MB", large.peakMegabytes);
+  std::snprintf(reference, sizeof reference, "%.1f MB", small.peakMegabytes);
+  gk::bench::PrintTableLine("peak resident set, browser on 100000 maps", peak,
+                            "the same on 300 maps", reference,
+                            large.peakMegabytes / small.peakMegabytes);
 }
 
 // Times of each Down key from the first map to the last of the list, each
@@ -229,8 +233,8 @@ void Keys(const std::string& what, int maps, int descriptionLines) {
   std::printf("%s: median %.3f ms, p95 %.3f ms (small directory: median %.3f, p95 %.3f)\n",
               what.c_str(), Median(times), Percentile95(times), Median(reference),
               Percentile95(reference));
-  gk::bench::PrintTableLine(what + ", p95", Percentile95(times), "300 maps, 10-line file",
-                            Percentile95(reference));
+  gk::bench::PrintMillisecondsLine(what + ", p95", Percentile95(times), "300 maps, 10-line file",
+                                   Percentile95(reference));
 }
 
 }  // namespace

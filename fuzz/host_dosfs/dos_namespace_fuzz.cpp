@@ -129,8 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(dosPath.rfind("C:\\SUB\\", 0) == 0, "every entry has a DOS path on its drive");
     const std::string dosName = dosPath.substr(7);
     Require(dosNames.insert(dosName).second, "no two entries share a DOS name");
-    // Names that DOS cannot hold (a backslash, a second dot) keep DOSBox's
-    // form, which no DOS path reaches; every 8.3 name leads back.
+    // A host name whose plain form keeps a second dot ("A.B.C", "X..")
+    // gets DOSBox's name, which no DOS path reaches; every 8.3 name leads
+    // back.
     if (!IsShortName(dosName)) continue;
     const std::optional<std::string> back = files.HostPath(dosPath);
     Require(back && *back == host, "the DOS path leads back to its entry");

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "fuzz/support/fuzz_support.h"
+#include "platform/keyboard.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
-#include "textui/keys.h"
 #include "usermaps/map_list.h"
 #include "usermaps/usermap_browser.h"
 
