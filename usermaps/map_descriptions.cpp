@@ -137,6 +137,10 @@ std::string MapDescription(Platform& platform, std::string_view mapName) {
                                        : ValueOfLineAt(platform, file, line->second, key.size());
 }
 
+void ForgetDescriptionIndex() {
+  descriptionIndex = DescriptionIndex{};
+}
+
 DescriptionsAccess CheckDescriptionsAccess(Platform& platform) {
   const std::string file = UsableDescriptionFile(platform);
   if (!FileExists(platform, file)) return DescriptionsAccess::Changeable;

@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Input input = Parse(std::string_view(reinterpret_cast<const char*>(data), size));
   if (input.name.empty() || input.name == "." || input.name == "..") return 0;
   VirtualPlatform machine;
-  ResetMapperState();
+  ResetSettingsState();
+  ResetUsermapsState();
   MapperDirectory = "C:\\MAPPER";
   MapperSettings.MapDirectory = "C:\\MAPS";
   MapperSettings.MapRootDirectory = "C:\\MAPS";

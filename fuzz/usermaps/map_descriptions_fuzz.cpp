@@ -9,6 +9,7 @@
 #include "settings/key_value_file.h"
 #include "settings/session_state.h"
 #include "usermaps/map_descriptions.h"
+#include "usermaps/usermap_browser.h"
 
 namespace gk::fuzz {
 
@@ -82,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace gk::fuzz;
   const Input input = Parse(std::string_view(reinterpret_cast<const char*>(data), size));
   VirtualPlatform machine;
-  ResetMapperState();
+  ResetSettingsState();
+  ResetUsermapsState();
   MapperDirectory = "C:\\MAPPER";
   const auto file = machine.HostPath("MAPPER/daverave.dsc");
   WriteFileBytes(file, input.content);
