@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::set<std::string> dosNames;
   for (const std::string& name : created) {
     const std::string host = (sub / name).string();
-    const std::string dosPath = files.DosPathOf(host);
+    const std::string dosPath = files.DosPathOfHostPath(host);
     Require(dosPath.rfind("C:\\SUB\\", 0) == 0, "every entry has a DOS path on its drive");
     const std::string dosName = dosPath.substr(7);
     Require(dosNames.insert(dosName).second, "no two entries share a DOS name");
