@@ -71,6 +71,7 @@ void RunFromGameDirectory(Platform& platform, std::string_view program,
                           const std::string& commandLine) {
   ShowCursor(platform, true);
   EnterDirectory(platform, MapperSettings.GameDirectory);
+  platform.process.SetGameDirectory(MapperSettings.GameDirectory.Str());
   platform.process.Execute(program, commandLine);
 }
 
@@ -156,6 +157,10 @@ void StartNetworkGame(Platform& platform) {
   ReplaceKeyLine(platform, MapperSettings.GameDirectory.Str() + "\\commit.dat",
                  "COMMTYPE =", "COMMTYPE = 3");
   RunFromGameDirectory(platform, "commit.exe", NetworkCommandLine(platform));
+}
+
+void ResetLaunchState() {
+  NetworkStart = false;
 }
 
 }  // namespace gk

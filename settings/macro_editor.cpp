@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/keyboard.h"
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
-#include "textui/keys.h"
 #include "textui/line_input.h"
 #include "textui/screen.h"
 

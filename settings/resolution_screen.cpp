@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/keyboard.h"
 #include "settings/files/file_helpers.h"
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
 #include "settings/screen_message.h"
 #include "textui/bounded_text.h"
-#include "textui/keys.h"
 #include "textui/line_input.h"
 #include "textui/screen.h"
 #include "video/vesa_modes.h"
@@ -24,7 +24,6 @@ constexpr std::size_t kMaxResolutions = 22;
 constexpr std::uint8_t kBarColour = 0x6E;
 constexpr std::uint8_t kFrameColour = 0x1F;
 constexpr std::uint8_t kSelectedColour = 0x3F;
-constexpr std::uint32_t kMessageMs = 2200;
 constexpr std::uint8_t kUpCode = 72;    // the Up arrow's scan code, and "H"
 constexpr std::uint8_t kDownCode = 80;  // the Down arrow's scan code, and "P"
 
@@ -180,10 +179,10 @@ bool ChooseFromList(Platform& platform, const ResolutionList& list, const std::s
 void SwitchToNormalMode(Platform& platform) {
   DrawDialogFrame(platform, 25, 11, 56, 14, kFrameColour);
   WritePadded(platform, "Vesa mode not supported !", 28, 12, kFrameColour);
-  Pause(platform, kMessageMs);
+  Pause(platform, kRefusalPauseMs);
   WritePadded(platform, "Switching to low resolution.", 27, 13, 0x4E);
   WriteResolutionLines(platform, kNormalMode);
-  Pause(platform, kMessageMs);
+  Pause(platform, kRefusalPauseMs);
   FlushKeyboard(platform);
 }
 

@@ -3,9 +3,9 @@
 
 #include <array>
 
+#include "platform/keyboard.h"
 #include "settings/mapper_settings.h"
 #include "shell/main_screen.h"
-#include "textui/keys.h"
 #include "textui/screen.h"
 
 namespace gk {

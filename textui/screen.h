@@ -107,6 +107,8 @@ void ShowCursor(Platform& platform, bool visible);
 // waits (sounds, alerts, messages) last their full time all the same, and a
 // key pressed meanwhile waits for whoever reads next.
 void Pause(Platform& platform, std::uint32_t milliseconds);
+// How long a refusal, an alert or a message stays before the screen goes on.
+inline constexpr std::uint32_t kRefusalPauseMs = 2200;
 
 // Speaker on at the frequency, wait the duration, speaker off.
 void PlayTone(Platform& platform, std::uint16_t frequencyHz, std::uint32_t durationMs);

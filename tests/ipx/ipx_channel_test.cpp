@@ -1,9 +1,10 @@
 // The IPX channel on the virtual driver: set-up, timed and untimed waits,
-// keys, cancelling, and where sends go.
+// keys, cancelling, and the addresses of sends.
 #include "ipx/ipx_channel.h"
 
 #include <gtest/gtest.h>
 
+#include "shell/mapper_state.h"
 #include "tests/ipx/scripted_peer.h"
 
 namespace gk::test {
@@ -11,7 +12,7 @@ namespace {
 
 class IpxChannelTest : public ::testing::Test {
  protected:
-  void SetUp() override { TheIpxChannel = {}; }
+  void SetUp() override { ResetMapperState(); }
   VirtualPlatform vp;
 };
 
@@ -52,6 +53,7 @@ TEST_F(IpxChannelTest, TimedListenThatGetsNothingEndsAfterASecondAndLeavesNothin
   OpenIpxChannel(platform);
   EXPECT_FALSE(IpxRequest(platform, ipx::kListenForPacket, true));
   EXPECT_EQ(vp.clock.Now(), 1000u) << "1000 polls of 1 ms";
+  EXPECT_EQ(vp.clock.sleeps, 1u) << "slept through, not polled";
   EXPECT_EQ(TheIpxChannel.ecb.inUse, 0);
   ASSERT_FALSE(vp.ipx.requests.empty());
   EXPECT_EQ(vp.ipx.requests.back().function, ipx::kCancelEvent);
@@ -77,7 +79,7 @@ TEST_F(IpxChannelTest, AKeyEndsAnyWaitAtOnceAndStaysInTheBuffer) {
   for (const bool timed : {false, true}) {
     SCOPED_TRACE(timed ? "timed" : "untimed");
     VirtualPlatform machine;
-    TheIpxChannel = {};
+    ResetMapperState();
     Platform& platform = machine.platform();
     OpenIpxChannel(platform);
     machine.PushPause(250);
@@ -97,6 +99,7 @@ TEST_F(IpxChannelTest, UntimedListenWaitsPastTheBudget) {
   vp.ipx.QueuePacket({5000, kPeerNode, EndPacket()});
   EXPECT_TRUE(IpxRequest(platform, ipx::kListenForPacket, false));
   EXPECT_EQ(vp.clock.Now(), 5000u);
+  EXPECT_LE(vp.clock.sleeps, 5u) << "a budget's length at a time";
 }
 
 TEST_F(IpxChannelTest, ARequestCompletedAtOnceCountsEvenWithAKeyWaiting) {
@@ -107,7 +110,10 @@ TEST_F(IpxChannelTest, ARequestCompletedAtOnceCountsEvenWithAKeyWaiting) {
   EXPECT_EQ(vp.ipx.requests.back().function, ipx::kSendPacket) << "nothing cancelled";
 }
 
-TEST_F(IpxChannelTest, SendsGoToTheLastSenderUntilTheChannelIsOpenedAgain) {
+// The immediate address follows the last sender until the channel is opened
+// again, while the header keeps the broadcast node (which the tunnel routes
+// by).
+TEST_F(IpxChannelTest, TheImmediateAddressFollowsTheLastSenderAndTheHeaderStaysBroadcast) {
   Platform& platform = vp.platform();
   OpenIpxChannel(platform);
   ASSERT_TRUE(IpxRequest(platform, ipx::kSendPacket, false));

@@ -9,6 +9,7 @@
 #include "platform/virtual/virtual_platform.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
+#include "shell/mapper_state.h"
 #include "tests/support/host_files.h"
 #include "tests/support/sample_settings.h"
 
@@ -113,12 +114,14 @@ TEST_F(GameStartTest, CommandLinesHoldTheChosenOptionsInOrder) {
     WarpTitle = "none";
     FadeInPending = false;
     machine.process.execCalls.clear();
+    machine.process.gameDirectory.clear();
     WriteHostFile(machine.HostPath("GAME/COMMIT.DAT"), "COMMTYPE = 1\r\n");
     c.choose();
     const auto call = Start(c.start);
     EXPECT_EQ(call.program, c.program);
     EXPECT_EQ(call.commandTail, c.commandLine);
     EXPECT_EQ(call.currentDirectory, "C:\\GAME");
+    EXPECT_EQ(machine.process.gameDirectory, "C:\\GAME") << "its own DOSBox settings";
     EXPECT_TRUE(FadeInPending);
   }
 }

@@ -25,7 +25,6 @@ constexpr auto kServerStart = 10s;
 constexpr auto kWindowStart = 20s;
 constexpr auto kScreenshotPause = 20ms;
 constexpr std::string_view kFont = "DejaVu Sans Mono";
-constexpr std::string_view kFontSize = "10";
 
 std::uint32_t BigEndian32(std::string_view bytes, std::size_t offset) {
   std::uint32_t value = 0;
@@ -219,11 +218,11 @@ bool XTerminal::StartTerminal(const Options& options) {
                 {"--config", "NONE", "-o", "initial_window_width=" + Number(columns_) + "c", "-o",
                  "initial_window_height=" + Number(rows_) + "c", "-o", "window_padding_width=0",
                  "-o", "remember_window_size=no", "-o", "font_family=" + std::string(kFont), "-o",
-                 "font_size=" + std::string(kFontSize), "--title", title_, options.program});
+                 "font_size=" + Number(options.fontSize), "--title", title_, options.program});
   } else {
     argv.insert(argv.end(),
                 {"-T", title_, "-geometry", Number(columns_) + "x" + Number(rows_) + "+0+0", "-b",
-                 "0", "+sb", "-fa", std::string(kFont), "-fs", std::string(kFontSize)});
+                 "0", "+sb", "-fa", std::string(kFont), "-fs", Number(options.fontSize)});
     if (options.kind == XTerminalKind::XtermVt340) argv.insert(argv.end(), {"-ti", "vt340"});
     argv.insert(argv.end(), {"-e", options.program});
   }

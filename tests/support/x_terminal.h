@@ -59,6 +59,8 @@ class XTerminal {
     std::string workingDirectory;
     // Environment (NAME=value) besides DISPLAY, HOME and PATH.
     std::vector<std::string> environment;
+    // The font's size in points.
+    int fontSize = 10;
   };
 
   explicit XTerminal(const Options& options);

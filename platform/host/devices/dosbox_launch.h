@@ -1,9 +1,12 @@
+// One DOSBox run for one DOS program: its files, its configurations, the run itself.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/process.h"
 
 #include "platform/host/devices/dosbox_configuration.h"
 
@@ -21,11 +24,15 @@ struct DosBoxStart {
   std::string currentDirectory;  // DOS, with drive: "C:\GAMES\GK", "C:\"
   std::string program;           // DOS path, with drive
   std::string commandTail;       // as the program gets it, cut to 126 bytes
+  std::string gameDirectory;     // host directory of the game; empty: none
 };
 
 // One run of DOSBox for one DOS program. The launcher reads the program and
 // its tail from a file in a private temporary directory (mounted as a drive
-// of its own), so that the tail reaches the program byte for byte.
+// of its own), so that the tail reaches the program byte for byte. DOSBox
+// reads three configurations, later ones winning for the same key: the
+// player's primary one, a dosbox.conf in the game directory, and the
+// Mapper's mounts and IPX lines; the first two without their [autoexec].
 class DosBoxLaunch {
  public:
   // Checks that DOSBox and the launcher exist and writes the files; on
@@ -39,6 +46,10 @@ class DosBoxLaunch {
   // Runs DOSBox in the foreground and waits for it. Nothing when the
   // program ran (or DOSBox was stopped by a signal); otherwise why not.
   std::optional<std::string> Run(int terminalFd);
+  // How the program ended, as the launcher saw it: a normal end with the
+  // program's exit code, or none when DOSBox ended first (a crash, its
+  // window closed, a signal).
+  ReturnCode Ended() const { return ended_; }
 
  private:
   DosBoxLaunch(std::string dosbox, std::vector<std::string> arguments,
@@ -48,6 +59,7 @@ class DosBoxLaunch {
   std::vector<std::string> arguments_;
   std::filesystem::path directory_;
   bool keepDirectory_ = false;
+  ReturnCode ended_{ProgramEnd::CriticalError, 0};
 };
 
 }  // namespace gk

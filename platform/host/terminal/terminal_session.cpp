@@ -42,6 +42,8 @@ constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
 // The text area's size in pixels (CSI 14 t), with the device attributes
 // behind it so that a terminal that does not answer costs no wait.
 constexpr std::string_view kPixelSizeQuery = "\x1b[14t\x1b[c";
+// The largest sixel image (XTSMGRAPHICS, read), likewise.
+constexpr std::string_view kSixelLimitQuery = "\x1b[?2;1;0S\x1b[c";
 constexpr std::string_view kCursorQuery = "\x1b[6n";
 constexpr auto kReplyTimeout = std::chrono::milliseconds(500);
 
@@ -132,6 +134,26 @@ TerminalSession::~TerminalSession() {
   if (ownsFd_) close(fd_);
 }
 
+TerminalSession::RenderedDisplay::RenderedDisplay(const Display& display)
+    : mode(display.mode),
+      text(display.text),
+      cursor(display.cursor),
+      dac(display.dac.entries),
+      framebufferChanges(display.framebuffer.changes + display.framebuffer.clears),
+      glyphs(display.glyphs) {}
+
+bool TerminalSession::RenderedDisplay::Shows(const Display& display) const {
+  const auto sameGlyph = [](const GlyphOverride& a, const GlyphOverride& b) {
+    return a.active == b.active && (!a.active || a.rows == b.rows);
+  };
+  return mode == display.mode && text.rows == display.text.rows &&
+         text.bytes == display.text.bytes && cursor.column == display.cursor.column &&
+         cursor.row == display.cursor.row && cursor.startLine == display.cursor.startLine &&
+         cursor.endLine == display.cursor.endLine && dac == display.dac.entries &&
+         framebufferChanges == display.framebuffer.changes + display.framebuffer.clears &&
+         std::equal(glyphs.begin(), glyphs.end(), display.glyphs.begin(), sameGlyph);
+}
+
 void TerminalSession::Enter() {
   // Below what the normal screen shows, where the terminal puts the cursor
   // back when the alternate screen is left.
@@ -144,6 +166,7 @@ void TerminalSession::Enter() {
 void TerminalSession::Hold() {
   Write(std::string(kMetaSendsEscape) + BlackBackground(found_));
   renderer_.Invalidate();
+  rendered_.reset();
   noticeShown_ = false;
   state_ = State::Held;
   ArmSignals();
@@ -181,6 +204,12 @@ TerminalProperties TerminalSession::Measure(const TerminalProperties& detected) 
     if (const auto pixels = Ask(kPixelSizeQuery, false).pixelSize) {
       properties.pixelWidth = pixels->first;
       properties.pixelHeight = pixels->second;
+    }
+  }
+  if (properties.picture == PictureProtocol::Sixel) {
+    if (const auto limit = Ask(kSixelLimitQuery, false).sixelLimit) {
+      properties.sixelMaxWidth = limit->first;
+      properties.sixelMaxHeight = limit->second;
     }
   }
   return properties;
@@ -257,6 +286,7 @@ void TerminalSession::Flush() {
     Enter();
   }
   if (state_ != State::Held) return;
+  if (rendered_ && rendered_->Shows(display_)) return;
   AskForModeRows();
   if (!TerminalFitsScreen(renderer_.Terminal())) {
     if (!noticeShown_) {
@@ -267,10 +297,12 @@ void TerminalSession::Flush() {
   }
   noticeShown_ = false;
   Write(renderer_.Render(display_));
+  rendered_.emplace(display_);
 }
 
 void TerminalSession::Resized() {
   if (state_ != State::Held) return;
+  rendered_.reset();
   renderer_.SetTerminal(Measure(renderer_.Terminal()));
   noticeShown_ = false;
 }
