@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "mapfile/map_statistics.h"
+#include "platform/keyboard.h"
 #include "tests/support/host_files.h"
 #include "tests/support/mapper_fixture.h"
-#include "textui/keys.h"
 
 namespace gk {
 namespace {
