@@ -80,6 +80,44 @@ int RenameHostEntry(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// Sorts entry indices by DOS name. Each 8.3 name (12 bytes at most, no NUL)
+// becomes a key of two big-endian integers beside its index, so that the
+// sort compares integers in one block of memory instead of following
+// indices to the names; zeros after the name make a prefix the smaller, as
+// for the names themselves.
+void SortByName(std::vector<std::uint32_t>& indices, const dosfs::DirectoryNames::Entry* entries) {
+  struct Key {
+    std::uint64_t high = 0;
+    std::uint32_t low = 0;
+    std::uint32_t index = 0;
+  };
+  constexpr std::size_t kKeyLength = 12;
+  std::vector<Key> keys(indices.size());
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const std::string_view name = entries[indices[i]].dosName;
+    if (name.size() > kKeyLength) {
+      std::sort(indices.begin(), indices.end(), [entries](std::uint32_t a, std::uint32_t b) {
+        return entries[a].dosName < entries[b].dosName;
+      });
+      return;
+    }
+    Key& key = keys[i];
+    for (std::size_t at = 0; at < kKeyLength; ++at) {
+      const std::uint64_t byte = at < name.size() ? static_cast<std::uint8_t>(name[at]) : 0;
+      if (at < 8) {
+        key.high |= byte << (8 * (7 - at));
+      } else {
+        key.low |= static_cast<std::uint32_t>(byte << (8 * (11 - at)));
+      }
+    }
+    key.index = indices[i];
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+  });
+  for (std::size_t i = 0; i < keys.size(); ++i) indices[i] = keys[i].index;
+}
+
 }  // namespace
 
 // An entry named by a DOS path, existing or not.
@@ -153,9 +191,7 @@ const HostDosFiles::Listing* HostDosFiles::ListingOf(const std::string& hostDire
       listing.byName.push_back(static_cast<std::uint32_t>(entry - first));
     }
   }
-  std::sort(
-      listing.byName.begin(), listing.byName.end(),
-      [first](std::uint32_t a, std::uint32_t b) { return first[a].dosName < first[b].dosName; });
+  SortByName(listing.byName, first);
   listing.version = version;
   listing.listed = known;
   return &listing;
