@@ -106,12 +106,13 @@ void DirectoryNames::Update(std::span<const std::string_view> hostNames) {
   }
   presentByDosName_.Clear();
   const NameIndex::NameOf hostNameOf = [this](std::uint32_t i) { return HostNameOf(i); };
-  std::vector<std::string_view> fresh;
-  for (const std::string_view hostName : hostNames) {
+  std::vector<std::uint32_t> fresh;  // positions in hostNames
+  for (std::size_t i = 0; i < hostNames.size(); ++i) {
+    const std::string_view hostName = hostNames[i];
     if (hostName == "." || hostName == "..") continue;
     const std::optional<std::uint32_t> known = byHostName_.Find(hostName, hostNameOf);
     if (!known) {
-      fresh.push_back(hostName);
+      fresh.push_back(static_cast<std::uint32_t>(i));
     } else {
       entries_[*known].present = true;
     }
@@ -130,9 +131,9 @@ void DirectoryNames::Update(std::span<const std::string_view> hostNames) {
     PutDosName(i);
   }
   entries_.reserve(entries_.size() + fresh.size());
-  for (const std::string_view hostName : fresh) {
+  for (const std::uint32_t position : fresh) {
     const std::size_t index = entries_.size();
-    entries_.push_back(Entry{std::string(hostName), {}, true, false});
+    entries_.push_back(Entry{std::string(hostNames[position]), {}, true, false});
     Name(entries_.back());
     byHostName_.Put(static_cast<std::uint32_t>(index), hostNameOf);
     PutDosName(index);

@@ -176,19 +176,23 @@ const HostDosFiles::Listing* HostDosFiles::ListingOf(const std::string& hostDire
     error = 0;
     return &listing;
   }
-  dosfs::HostListing listed;
   listing.listed = false;
-  error = dosfs::ListHostDirectory(hostDirectory, listed);
-  if (error != 0) return nullptr;
-  listing.names.Update(listed.names);
-  const dosfs::DirectoryNames::Entry* first = listing.names.Entries().data();
-  listing.kinds.assign(listing.names.Entries().size(), EntryKind::Missing);
-  listing.byName.clear();
-  listing.byName.reserve(listed.names.size());
-  for (std::size_t i = 0; i < listed.names.size(); ++i) {
-    if (const auto* entry = listing.names.FindHostName(listed.names[i])) {
-      listing.kinds[static_cast<std::size_t>(entry - first)] = listed.kinds[i];
-      listing.byName.push_back(static_cast<std::uint32_t>(entry - first));
+  const dosfs::DirectoryNames::Entry* first = nullptr;
+  {
+    // Let go of the host's listing before the sort needs its keys.
+    dosfs::HostListing listed;
+    error = dosfs::ListHostDirectory(hostDirectory, listed);
+    if (error != 0) return nullptr;
+    listing.names.Update(listed.names);
+    first = listing.names.Entries().data();
+    listing.kinds.assign(listing.names.Entries().size(), EntryKind::Missing);
+    listing.byName.clear();
+    listing.byName.reserve(listed.names.size());
+    for (std::size_t i = 0; i < listed.names.size(); ++i) {
+      if (const auto* entry = listing.names.FindHostName(listed.names[i])) {
+        listing.kinds[static_cast<std::size_t>(entry - first)] = listed.kinds[i];
+        listing.byName.push_back(static_cast<std::uint32_t>(entry - first));
+      }
     }
   }
   SortByName(listing.byName, first);
