@@ -55,6 +55,11 @@ bool IsOnlyDots(std::string_view name) {
 
 }  // namespace
 
+DirectoryNames::ShortName::ShortName(std::string_view name)
+    : size_(static_cast<std::uint8_t>(std::min(name.size(), kShortNameLength))) {
+  name.copy(characters_.data(), size_);
+}
+
 std::size_t DirectoryNames::NameIndex::SlotOf(std::string_view name, const NameOf& nameOf) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t slot = std::hash<std::string_view>{}(name)&mask;; slot = (slot + 1) & mask) {
@@ -147,7 +152,7 @@ void DirectoryNames::Name(Entry& entry) {
   const std::string base = longName.name.substr(0, longName.name.find('.'));
   const std::string plain = DropTrailingDot(longName.name);
   if (!longName.forceAlias && base.size() <= kNameLength && !IsOnlyDots(plain) && !IsTaken(plain)) {
-    entry.dosName = plain;
+    entry.dosName = ShortName(plain);
     entry.ownsAlias = false;
     return;
   }
@@ -167,7 +172,7 @@ void DirectoryNames::Name(Entry& entry) {
         (base.substr(0, alias.kept) + '~' + digits + extension).substr(0, kShortNameLength));
     if (!IsTaken(alias.name)) break;
   }
-  entry.dosName = alias.name;
+  entry.dosName = ShortName(alias.name);
   entry.ownsAlias = true;
   const auto position = FirstAliasNotBefore(alias.name);
   aliases_.insert(position, std::move(alias));

@@ -1,6 +1,7 @@
 // The DOS 8.3 names of a host directory, made as DOSBox makes them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -19,9 +20,23 @@ namespace gk::dosfs {
 // entry is gone.
 class DirectoryNames {
  public:
+  // An 8.3 name (at most 12 characters) kept in place, so that a directory
+  // of 100,000 entries needs no heap block per DOS name.
+  class ShortName {
+   public:
+    ShortName() = default;
+    explicit ShortName(std::string_view name);
+    operator std::string_view() const { return {characters_.data(), size_}; }
+    std::string Str() const { return std::string(std::string_view(*this)); }
+
+   private:
+    std::array<char, 12> characters_{};
+    std::uint8_t size_ = 0;
+  };
+
   struct Entry {
     std::string hostName;
-    std::string dosName;
+    ShortName dosName;
     bool present = false;  // false once the host no longer lists it
     bool ownsAlias = false;
   };

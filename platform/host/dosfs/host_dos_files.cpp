@@ -80,7 +80,7 @@ int RenameHostEntry(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-// Sorts entry indices by DOS name. Each 8.3 name (12 bytes at most, no NUL)
+// Sorts entry indices by DOS name. Each DOS name (12 bytes at most, no NUL)
 // becomes a key of two big-endian integers beside its index, so that the
 // sort compares integers in one block of memory instead of following
 // indices to the names; zeros after the name make a prefix the smaller, as
@@ -95,12 +95,6 @@ void SortByName(std::vector<std::uint32_t>& indices, const dosfs::DirectoryNames
   std::vector<Key> keys(indices.size());
   for (std::size_t i = 0; i < indices.size(); ++i) {
     const std::string_view name = entries[indices[i]].dosName;
-    if (name.size() > kKeyLength) {
-      std::sort(indices.begin(), indices.end(), [entries](std::uint32_t a, std::uint32_t b) {
-        return entries[a].dosName < entries[b].dosName;
-      });
-      return;
-    }
     Key& key = keys[i];
     for (std::size_t at = 0; at < kKeyLength; ++at) {
       const std::uint64_t byte = at < name.size() ? static_cast<std::uint8_t>(name[at]) : 0;
@@ -219,7 +213,7 @@ DosError HostDosFiles::EnterDirectories(const dosfs::DosPath& parsed, std::size_
     std::string path = dosfs::JoinHostPath(hostDirectory, entry->hostName);
     struct stat info {};
     if (dosfs::StatEntry(path, info) != EntryKind::Directory) return kDosPathNotFound;
-    if (dosNames != nullptr) dosNames->push_back(entry->dosName);
+    if (dosNames != nullptr) dosNames->push_back(entry->dosName.Str());
     hostDirectory = std::move(path);
   }
   return kDosOk;
