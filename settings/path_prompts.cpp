@@ -66,6 +66,16 @@ bool IsHostPath(std::string_view answer) {
   return answer.starts_with("/") || answer.starts_with("~/");
 }
 
+// Whether a drive holds a host path that has no DOS form: then a directory
+// on its way is missing, which no drive setting mends.
+bool DriveHoldsPathPrefix(Platform& platform, std::string_view hostPath) {
+  for (std::size_t slash = hostPath.rfind('/'); slash != std::string_view::npos;
+       slash = slash == 0 ? std::string_view::npos : hostPath.rfind('/', slash - 1)) {
+    if (!platform.files.DosPathOf(hostPath.substr(0, slash + 1)).empty()) return true;
+  }
+  return false;
+}
+
 // A refusal on the prompt screen: one line on row 15, the error sound, and
 // the pause.
 void Refuse(Platform& platform, std::string_view line) {
@@ -128,7 +138,10 @@ std::optional<PathAnswer> ReadPathAnswer(Platform& platform, const PathPromptScr
     if (directory && typed.size() > 2 && typed.back() == '/') answer.hostPath.pop_back();
     answer.dosPath = platform.files.DosPathOf(answer.hostPath);
     if (answer.dosPath.empty()) {
-      Refuse(platform, LineWithPath("Not found on any DOS drive: ", answer.hostPath, ""));
+      Refuse(platform, LineWithPath(DriveHoldsPathPrefix(platform, answer.hostPath)
+                                        ? "A folder on the way is missing: "
+                                        : "Not found on any DOS drive: ",
+                                    answer.hostPath, ""));
       return std::nullopt;
     }
   } else {

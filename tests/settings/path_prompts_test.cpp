@@ -506,6 +506,18 @@ TEST_F(HostPathPromptsTest, HostPathNoDriveHoldsIsRefused) {
   EXPECT_FALSE(machine.Run(PromptGameDirectory).has_value());
 }
 
+// On drive C:, but a folder before the last is missing: no drive setting
+// would help, so the line says what is wrong.
+TEST_F(HostPathPromptsTest, AMissingFolderOnTheWayIsNamedAsSuch) {
+  NextPrompt();
+  Answer("~/Gorvash Games/No Such Folder/User Maps");
+  ExpectRefusal("A folder on the way is missing: ~/Gorvash Games/No Such Folder/User Maps");
+  NextPrompt();
+  Answer("C:\\GAMES\\GK");
+  EXPECT_FALSE(machine.Run(PromptGameDirectory).has_value());
+  EXPECT_FALSE(std::filesystem::exists(machine.HostPath("Gorvash Games/No Such Folder")));
+}
+
 // A long DOS path in every message: each stays within its row, and its end
 // is what is kept.
 TEST_F(HostPathPromptsTest, LongPathsInMessagesStayWithinTheirRows) {
