@@ -299,8 +299,7 @@ Outcome Describe(Platform& platform, std::uint8_t) {
     return Outcome::EndShowingKeepCursor;
   }
   const int top = BoxTop();
-  DrawDoubleFrame(platform, 4, top, 75, top + 2, colour::kDialogFrame);
-  platform.display.KeepBoxInView(top, top + 2);
+  DrawDialogFrame(platform, 4, top, 75, top + 2, colour::kDialogFrame);
   WriteAt(platform, std::string(70, ' '), 5, top + 1, colour::kDialogFrame);
   TextAt(platform, "< Enter comment for " + BrowserMapName.Str() + " >", 26, top,
          colour::kDialogTitle);
@@ -570,6 +569,7 @@ void ResetUsermapsState() {
   BrowserMapName = Text<12>{};
   MapList = MapListTables{};
   helpScreen = nullptr;
+  ForgetDescriptionIndex();
 }
 
 }  // namespace gk
