@@ -248,11 +248,22 @@ std::optional<RgbImage> XTerminal::Screenshot() const {
 }
 
 bool XTerminal::TypeKeys(const std::vector<std::string>& keys) const {
+  // Without a window manager the focus follows the pointer.
+  std::vector<std::string> arguments{"mousemove", "1", "1", "key", "--delay", "20"};
+  arguments.insert(arguments.end(), keys.begin(), keys.end());
+  return RunXdotool(arguments);
+}
+
+bool XTerminal::ResizeWindow(int width, int height) const {
+  return RunXdotool(
+      {"search", "--name", "^" + title_ + "$", "windowsize", Number(width), Number(height)});
+}
+
+bool XTerminal::RunXdotool(const std::vector<std::string>& arguments) const {
   const std::string typist = FindProgram("xdotool");
   if (typist.empty() || display_.empty()) return false;
-  // Without a window manager the focus follows the pointer.
-  std::vector<std::string> argv{typist, "mousemove", "1", "1", "key", "--delay", "20"};
-  argv.insert(argv.end(), keys.begin(), keys.end());
+  std::vector<std::string> argv{typist};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
   const pid_t typing = Spawn(argv, {"DISPLAY=" + display_}, {});
   if (typing < 0) return false;
   int status = 0;

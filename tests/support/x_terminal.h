@@ -84,6 +84,11 @@ class XTerminal {
   // xdotool is missing or failed.
   bool TypeKeys(const std::vector<std::string>& keys) const;
 
+  // Resizes the window to a size in pixels, as a user dragging its corner
+  // would; the terminal takes the whole cells that fit. False when xdotool
+  // is missing or failed.
+  bool ResizeWindow(int width, int height) const;
+
   // The colour that covers most of a cell (1-based): its background where
   // the glyph is thin.
   Rgb CellColour(const RgbImage& image, int column, int row) const;
@@ -93,6 +98,7 @@ class XTerminal {
  private:
   bool StartServer();
   bool StartTerminal(const Options& options);
+  bool RunXdotool(const std::vector<std::string>& arguments) const;
 
   int columns_;
   int rows_;
