@@ -2,6 +2,7 @@
 #include "platform/host/terminal/screen_renderer_sixel.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <vector>
 
@@ -145,6 +146,58 @@ int AppendBand(const std::vector<int>& lines, const std::uint8_t* dots, std::siz
   return selected;
 }
 
+// The band as passes from the left edge, each painting every column at
+// most once: at each column the register selected, or else the first of
+// `lines` with dots there, paints them, so that a pass goes on from one
+// register's runs to another's with a selection in place of a new line.
+// Returns the register selected at the end.
+int AppendColumnPasses(const std::vector<int>& lines, const std::uint8_t* dots, std::size_t columns,
+                       int selected, std::string& out) {
+  // Per column, a bit for each of `lines` with dots there not yet painted.
+  std::vector<std::uint16_t> left(columns, 0);
+  std::size_t runsLeft = 0;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::uint8_t* own = &dots[static_cast<std::size_t>(lines[k]) * columns];
+    for (std::size_t x = 0; x < columns; ++x) {
+      if (own[x] != 0) left[x] |= static_cast<std::uint16_t>(1u << k);
+    }
+  }
+  for (const std::uint16_t bits : left) runsLeft += bits != 0 ? 1 : 0;
+  for (bool first = true; runsLeft > 0; first = false) {
+    if (!first) out.push_back('$');
+    std::size_t at = 0;  // the column the pass stands at
+    for (std::size_t x = 0; x < columns;) {
+      if (left[x] == 0) {
+        ++x;
+        continue;
+      }
+      const auto carried = std::find(lines.begin(), lines.end(), selected);
+      const auto k = static_cast<std::size_t>(
+          carried != lines.end() && (left[x] >> (carried - lines.begin()) & 1) != 0
+              ? carried - lines.begin()
+              : std::countr_zero(left[x]));
+      const auto bit = static_cast<std::uint16_t>(1u << k);
+      const std::uint8_t* own = &dots[static_cast<std::size_t>(lines[k]) * columns];
+      const std::uint8_t value = own[x];
+      std::size_t next = x + 1;
+      while (next < columns && (left[next] & bit) != 0 && own[next] == value) ++next;
+      AppendRun(kNoDots, static_cast<int>(x - at), out);
+      if (lines[k] != selected) {
+        out.push_back('#');
+        AppendNumber(lines[k], out);
+        selected = lines[k];
+      }
+      AppendRun(static_cast<char>(kNoDots + value), static_cast<int>(next - x), out);
+      for (std::size_t c = x; c < next; ++c) {
+        left[c] = static_cast<std::uint16_t>(left[c] & ~bit);
+        if (left[c] == 0) --runsLeft;
+      }
+      x = at = next;
+    }
+  }
+  return selected;
+}
+
 }  // namespace
 
 std::string SixelImage(const ScaledPicture& picture, const std::array<Rgb, 16>& colours) {
@@ -200,6 +253,12 @@ std::string SixelImage(const ScaledPicture& picture, const std::array<Rgb, 16>& 
       std::string band;
       const int after = AppendBand(order, dots.data(), columns, selected, allowed, band);
       if (attempt == 0 || band.size() < best.size()) best.swap(band), bestSelected = after;
+    }
+    // Or as passes that change register where registers lie side by side.
+    if (lines.size() > 1) {
+      std::string passes;
+      const int after = AppendColumnPasses(lines, dots.data(), columns, selected, passes);
+      if (passes.size() < best.size()) best.swap(passes), bestSelected = after;
     }
     out.append(static_cast<std::size_t>(bandsPending), '-');
     bandsPending = 0;
