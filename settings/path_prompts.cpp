@@ -95,7 +95,7 @@ std::string ShowPathPrompt(Platform& platform, const PathPromptScreen& screen) {
     SetCellAttributes(platform, statusColumn, 25, screen.statusHighlightCells,
                       main_colour::kTitleHighlight);
   }
-  DrawDoubleFrame(platform, 3, 10, 77, 12, main_colour::kPanel);
+  DrawDialogFrame(platform, 3, 10, 77, 12, main_colour::kPanel);
   WriteTextOnBar(platform, screen.heading, screen.headingColumn, 7, screen.barColumn,
                  screen.barCells, main_colour::kPanel);
   WriteTextOnBar(platform, screen.example, screen.exampleColumn, 8, screen.barColumn,

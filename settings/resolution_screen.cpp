@@ -137,7 +137,7 @@ void DrawResolutionScreen(Platform& platform, const std::string& current) {
   platform.console.ClearScreen();
   WriteTitleBar(platform, 25, kBarColour, StatusText());
   WriteTitleBar(platform, 1, kBarColour, TitleText());
-  DrawDoubleFrame(platform, 7, 11, 21, 14, kFrameColour);
+  DrawDialogFrame(platform, 7, 11, 21, 14, kFrameColour);
   WritePadded(platform, "Resolution:", 9, 12, kFrameColour);
   WritePadded(platform, current, 14 - static_cast<int>(current.size()) / 2, 13, 0x1A);
   WritePadded(platform, "* = Normal Mode", 7, 16, 0x19);
@@ -155,7 +155,7 @@ bool ChooseFromList(Platform& platform, const ResolutionList& list, const std::s
                     std::size_t& selected) {
   const int n = static_cast<int>(list.count);
   const int top = 12 - n / 2;
-  DrawDoubleFrame(platform, 33, top, 46, top + n + 1, kFrameColour);
+  DrawDialogFrame(platform, 33, top, 46, top + n + 1, kFrameColour);
   for (int k = 1; k <= n; ++k) {
     // Right-aligned in nine columns; a ten-character label fills ten.
     const std::string label = list.entries[k - 1].label.Str();
@@ -177,7 +177,7 @@ bool ChooseFromList(Platform& platform, const ResolutionList& list, const std::s
 }
 
 void SwitchToNormalMode(Platform& platform) {
-  DrawDoubleFrame(platform, 25, 11, 56, 14, kFrameColour);
+  DrawDialogFrame(platform, 25, 11, 56, 14, kFrameColour);
   WritePadded(platform, "Vesa mode not supported !", 28, 12, kFrameColour);
   Pause(platform, kRefusalPauseMs);
   WritePadded(platform, "Switching to low resolution.", 27, 13, 0x4E);

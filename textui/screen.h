@@ -59,6 +59,10 @@ void DrawSingleFrame(Platform& platform, int left, int top, int right, int botto
                      std::uint8_t attribute);
 void DrawDoubleFrame(Platform& platform, int left, int top, int right, int bottom,
                      std::uint8_t attribute);
+// The double frame of an open box or dialog, which the display keeps in view
+// whole until the screen is cleared.
+void DrawDialogFrame(Platform& platform, int left, int top, int right, int bottom,
+                     std::uint8_t attribute);
 
 // The text (cut to 80) at (column, row), painted on exactly its cells.
 void WriteAt(Platform& platform, std::string_view text, int column, int row,

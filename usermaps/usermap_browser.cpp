@@ -61,6 +61,10 @@ constexpr std::string_view kDeleteRefused = "Delete refused !";
 // current ("C:\" and 63 characters): DOS refuses it, and cut to fit, it
 // would name another directory.
 constexpr std::string_view kPathTooLong = "Path is too long";
+// A receive whose file could not be written: the receive ends, the partial
+// file is gone and a map it would have replaced is untouched.
+constexpr std::string_view kDiskFull = "Disk full !";
+constexpr std::string_view kWriteError = "Write error !";
 constexpr std::size_t kLongestCurrentDirectory = 66;
 constexpr int kCommentLength = 68;
 
@@ -207,10 +211,13 @@ void DrawInformationLine(Platform& platform) {
   }
 }
 
+// The box holds 16 characters; a shorter message stands in its middle.
 void ShowErrorBox(Platform& platform, std::string_view message) {
+  constexpr std::size_t kBoxText = 16;
   const int top = BoxTop();
   ErrorBuzz(platform);
-  DrawMessageBox(platform, 31, 50, top + 1, message);
+  const std::size_t indent = message.size() < kBoxText ? (kBoxText - message.size()) / 2 : 0;
+  DrawMessageBox(platform, 31, 50, top + 1, std::string(indent, ' ') + std::string(message));
   Pause(platform, kRefusalPauseMs);
 }
 
@@ -292,8 +299,7 @@ Outcome Describe(Platform& platform, std::uint8_t) {
     return Outcome::EndShowingKeepCursor;
   }
   const int top = BoxTop();
-  DrawDoubleFrame(platform, 4, top, 75, top + 2, colour::kDialogFrame);
-  platform.display.KeepBoxInView(top, top + 2);
+  DrawDialogFrame(platform, 4, top, 75, top + 2, colour::kDialogFrame);
   WriteAt(platform, std::string(70, ' '), 5, top + 1, colour::kDialogFrame);
   TextAt(platform, "< Enter comment for " + BrowserMapName.Str() + " >", 26, top,
          colour::kDialogTitle);
@@ -307,11 +313,12 @@ Outcome Describe(Platform& platform, std::uint8_t) {
   return Outcome::EndShowingKeepCursor;
 }
 
+// The map goes to the user's trash, where a file manager can restore it.
 // The file stays when the file system refuses (a read-only map, or one in
 // a directory the user may not change), and the player is told.
 Outcome Delete(Platform& platform, std::uint8_t) {
   const std::string path = MapPath();
-  if (FileExists(platform, path) && platform.files.Delete(path) != kDosOk) {
+  if (FileExists(platform, path) && platform.trash.MoveToTrash(path) != kDosOk) {
     ShowErrorBox(platform, kDeleteRefused);
   }
   return Outcome::EndShowingKeepCursor;
@@ -406,8 +413,10 @@ Outcome ReceiveMaps(Platform& platform, std::uint8_t) {
   DrawReceivingBox(platform, row);
   EnterDirectory(platform, MapperSettings.MapDirectory);
   OpenIpxChannel(platform);
-  ReceiveMapFiles(
+  const ReceiveResult result = ReceiveMapFiles(
       platform, [&platform, row](std::string_view name) { ShowReceivedName(platform, row, name); });
+  if (result == ReceiveResult::DiskFull) ShowErrorBox(platform, kDiskFull);
+  if (result == ReceiveResult::WriteError) ShowErrorBox(platform, kWriteError);
   return Outcome::EndShowingKeepCursor;
 }
 
@@ -560,6 +569,7 @@ void ResetUsermapsState() {
   BrowserMapName = Text<12>{};
   MapList = MapListTables{};
   helpScreen = nullptr;
+  ForgetDescriptionIndex();
 }
 
 }  // namespace gk

@@ -132,10 +132,11 @@ TEST_F(MapperInTerminal, HelpAsAViewportOfTwentyFiveRows) {
   Start(25);
   MainScreen();
   terminal->Type(keys::kF1);
-  ASSERT_TRUE(terminal->WaitFor([&] { return RowHas(1, "GORVASH KELBRUN Mapper Help"); }))
-      << Screen();
+  // The help's rows arrive over several writes: wait for its row 24 too.
+  ASSERT_TRUE(terminal->WaitFor([&] {
+    return RowHas(1, "GORVASH KELBRUN Mapper Help") && RowHas(24, "  ARROWS  -> Move Map");
+  })) << Screen();
   EXPECT_TRUE(RowHas(4, " Main Menu:")) << "the help shows from its top";
-  EXPECT_TRUE(RowHas(24, "  ARROWS  -> Move Map"));
   EXPECT_EQ(terminal->RowText(25), std::u32string(80, U' '))
       << "the mode's last row is pinned at the bottom";
   terminal->Type("q");

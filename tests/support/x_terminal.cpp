@@ -248,21 +248,26 @@ std::optional<RgbImage> XTerminal::Screenshot() const {
 }
 
 bool XTerminal::TypeKeys(const std::vector<std::string>& keys) const {
-  // Without a window manager the focus follows the pointer.
-  std::vector<std::string> arguments{"mousemove", "1", "1", "key", "--delay", "20"};
+  std::vector<std::string> arguments{"key", "--delay", "20"};
   arguments.insert(arguments.end(), keys.begin(), keys.end());
-  return RunXdotool(arguments);
+  return RunTypist(arguments);
+}
+
+bool XTerminal::TurnWheel(int clicks) const {
+  return RunTypist(
+      {"click", "--repeat", Number(std::abs(clicks)), "--delay", "50", clicks > 0 ? "5" : "4"});
 }
 
 bool XTerminal::ResizeWindow(int width, int height) const {
-  return RunXdotool(
+  return RunTypist(
       {"search", "--name", "^" + title_ + "$", "windowsize", Number(width), Number(height)});
 }
 
-bool XTerminal::RunXdotool(const std::vector<std::string>& arguments) const {
+bool XTerminal::RunTypist(const std::vector<std::string>& arguments) const {
   const std::string typist = FindProgram("xdotool");
   if (typist.empty() || display_.empty()) return false;
-  std::vector<std::string> argv{typist};
+  // Without a window manager the focus follows the pointer.
+  std::vector<std::string> argv{typist, "mousemove", "1", "1"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   const pid_t typing = Spawn(argv, {"DISPLAY=" + display_}, {});
   if (typing < 0) return false;

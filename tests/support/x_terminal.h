@@ -83,6 +83,8 @@ class XTerminal {
   // Key names are X key names: "u", "Down", "Tab", "Escape". False when
   // xdotool is missing or failed.
   bool TypeKeys(const std::vector<std::string>& keys) const;
+  // Turns the mouse wheel over the window by `clicks`, down when positive.
+  bool TurnWheel(int clicks) const;
 
   // Resizes the window to a size in pixels, as a user dragging its corner
   // would; the terminal takes the whole cells that fit. False when xdotool
@@ -98,7 +100,8 @@ class XTerminal {
  private:
   bool StartServer();
   bool StartTerminal(const Options& options);
-  bool RunXdotool(const std::vector<std::string>& arguments) const;
+  // Runs xdotool with the pointer over the window, so that it has the focus.
+  bool RunTypist(const std::vector<std::string>& arguments) const;
 
   int columns_;
   int rows_;
