@@ -86,6 +86,11 @@ void PrintTo(const PlacementCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// xterm at font size 26: 2x would fit the window but not the sixel limit.
+constexpr PlacementCase kXtermFont26{"XtermVt340_font26", XTerminalKind::XtermVt340, 26, 80, 25, 1};
+// kitty at font size 24: 951 pixel rows, just too few for 2x.
+constexpr PlacementCase kKittyFont24{"Kitty_font24", XTerminalKind::Kitty, 24, 80, 25, 1};
+
 class RealTerminalPlacement : public ::testing::TestWithParam<PlacementCase> {};
 
 // Tab previews the map: the window shows it pixel for pixel as the renderer
@@ -110,13 +115,13 @@ TEST_P(RealTerminalPlacement, CentredWithinTheLimitAndBlackAround) {
       .pixelHeight = browser->height / c.rows * c.rows,
       .picture = c.kind == XTerminalKind::Kitty ? PictureProtocol::Kitty : PictureProtocol::Sixel};
   const PicturePlacement placement = PlacePicture(properties);
-  const std::string window_ =
+  const std::string inWindow =
       "in a window of " + std::to_string(browser->width) + "x" + std::to_string(browser->height);
   if (c.scale > 0) {
-    ASSERT_EQ(placement.size.width, 640 * c.scale) << window_;
-    ASSERT_EQ(placement.size.height, 480 * c.scale) << window_;
+    ASSERT_EQ(placement.size.width, 640 * c.scale) << inWindow;
+    ASSERT_EQ(placement.size.height, 480 * c.scale) << inWindow;
   } else {
-    ASSERT_LT(placement.size.width, 640) << window_;
+    ASSERT_LT(placement.size.width, 640) << inWindow;
   }
   if (c.kind != XTerminalKind::Kitty) {
     ASSERT_LE(placement.size.width, 1000);
@@ -142,23 +147,24 @@ TEST_P(RealTerminalPlacement, CentredWithinTheLimitAndBlackAround) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, RealTerminalPlacement,
-    ::testing::Values(PlacementCase{"XtermVt340_font26", XTerminalKind::XtermVt340, 26, 80, 25, 1},
+    ::testing::Values(kXtermFont26,
                       PlacementCase{"Kitty_font26", XTerminalKind::Kitty, 26, 80, 25, 2},
                       PlacementCase{"XtermVt340_80x24", XTerminalKind::XtermVt340, 10, 80, 24, 0},
                       PlacementCase{"Kitty_80x24", XTerminalKind::Kitty, 10, 80, 24, 0},
                       PlacementCase{"XtermVt340_120x50", XTerminalKind::XtermVt340, 14, 120, 50, 1},
                       PlacementCase{"Kitty_120x50", XTerminalKind::Kitty, 14, 120, 50, 2},
-                      PlacementCase{"Kitty_font24", XTerminalKind::Kitty, 24, 80, 25, 1},
+                      kKittyFont24,
                       PlacementCase{"XtermVt340_font22", XTerminalKind::XtermVt340, 22, 80, 25, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A window enlarged during the preview shows the picture again, placed for
-// its new size (kitty at font size 24 grows from 1x to 2x; the others move
-// to the new centre), with nothing of the old picture left; Esc then gives
-// the browser back.
-TEST_P(RealTerminalPlacement, FollowsAResizeDuringThePreview) {
+// its new size (kitty at font size 24 grows from 1x to 2x, xterm moves to
+// the new centre), with nothing of the old picture left; Esc then gives the
+// browser back.
+class RealTerminalResize : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(RealTerminalResize, FollowsAResizeDuringThePreview) {
   const PlacementCase& c = GetParam();
-  if (c.columns != 80 || c.rows != 25) GTEST_SKIP() << "resized from 80x25 only";
   MapperWindow window(c.kind, c.fontSize);
   if (!window.Problem().empty()) GTEST_SKIP() << window.Problem();
   XTerminal& terminal = window.Terminal();
@@ -202,6 +208,11 @@ TEST_P(RealTerminalPlacement, FollowsAResizeDuringThePreview) {
     return Near(terminal.CellColour(image, 1, 3), kRed);
   })) << "no browser after Esc";
 }
+
+// From 80x25 (the scale is the one before the resize).
+INSTANTIATE_TEST_SUITE_P(Terminals, RealTerminalResize,
+                         ::testing::Values(kXtermFont26, kKittyFont24),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A default xterm, white, without sixel: the preview as braille on black
 // cells across the whole text area. (Where the braille sits is for the
