@@ -246,15 +246,16 @@ std::string SixelImage(const ScaledPicture& picture, const std::array<Rgb, 16>& 
     std::string best;
     int bestSelected = selected;
     for (int attempt = 0; attempt < (lines.size() > 1 ? 2 : 1); ++attempt) {
-      if (attempt == 1) std::reverse(lines.begin(), lines.end());
       std::vector<int> order = lines;
+      if (attempt == 1) std::reverse(order.begin(), order.end());
       const auto carried = std::find(order.begin(), order.end(), selected);
       if (carried != order.end()) std::rotate(order.begin(), carried, carried + 1);
       std::string band;
       const int after = AppendBand(order, dots.data(), columns, selected, allowed, band);
       if (attempt == 0 || band.size() < best.size()) best.swap(band), bestSelected = after;
     }
-    // Or as passes that change register where registers lie side by side.
+    // Or as passes that change register where registers lie side by side,
+    // the most used first where two have dots in a column.
     if (lines.size() > 1) {
       std::string passes;
       const int after = AppendColumnPasses(lines, dots.data(), columns, selected, passes);
