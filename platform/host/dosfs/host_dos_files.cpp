@@ -543,7 +543,15 @@ std::shared_ptr<HostDosFiles::Search> HostDosFiles::StartSearch(const std::strin
     if (kind == EntryKind::Directory && (search->excluded & attr::kDirectory) != 0) return;
     search->matches.push_back({index, kind == EntryKind::Directory});
   };
-  for (const std::uint32_t index : listing->byName) consider(index, listing->kinds[index]);
+  // The records lie in the host's order, the indices in name order: each
+  // record is asked for from memory a few entries ahead.
+  constexpr std::size_t kAhead = 8;
+  const std::vector<std::uint32_t>& byName = listing->byName;
+  for (std::size_t i = 0; i < byName.size(); ++i) {
+    if (i + kAhead < byName.size())
+      __builtin_prefetch(&listing->names.Entries()[byName[i + kAhead]]);
+    consider(byName[i], listing->kinds[byName[i]]);
+  }
   // DOSBox's order: the directories (with "." and ".."), then the files,
   // each group by name.
   std::stable_partition(search->matches.begin(), search->matches.end(),
@@ -570,6 +578,10 @@ std::shared_ptr<HostDosFiles::Search> HostDosFiles::StartSearch(const std::strin
 bool HostDosFiles::Search::Next(DosDirEntry& entry) {
   while (next < matches.size()) {
     const Match& match = matches[next++];
+    // The next record comes from memory while the stat runs.
+    if (next < matches.size() && matches[next].entry < kDotDot) {
+      __builtin_prefetch(&names->Entries()[matches[next].entry]);
+    }
     struct stat info {};
     const std::string_view hostName = HostName(match);
     const EntryKind kind = StatAt(directory, hostName, info);
