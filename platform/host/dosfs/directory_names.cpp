@@ -103,7 +103,14 @@ void DirectoryNames::Update(const std::vector<std::string>& hostNames) {
   Update(views);
 }
 
-void DirectoryNames::Update(std::span<const std::string_view> hostNames) {
+void DirectoryNames::Update(std::span<const std::string_view> hostNames,
+                            std::vector<std::uint32_t>* entryIndices) {
+  if (entryIndices != nullptr) {
+    entryIndices->clear();
+    entryIndices->reserve(hostNames.size());
+  }
+  // Only the new names below add entries, at the end, in their order.
+  const std::size_t firstNew = entries_.size();
   std::vector<bool> wasPresent(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     wasPresent[i] = entries_[i].present;
@@ -116,6 +123,9 @@ void DirectoryNames::Update(std::span<const std::string_view> hostNames) {
     const std::string_view hostName = hostNames[i];
     if (hostName == "." || hostName == "..") continue;
     const std::optional<std::uint32_t> known = byHostName_.Find(hostName, hostNameOf);
+    if (entryIndices != nullptr) {
+      entryIndices->push_back(known ? *known : static_cast<std::uint32_t>(firstNew + fresh.size()));
+    }
     if (!known) {
       fresh.push_back(static_cast<std::uint32_t>(i));
     } else {

@@ -43,8 +43,11 @@ class DirectoryNames {
 
   // Brings the names up to date with a listing of the directory in the order
   // the host gives it (readdir order), every kind of entry included, since
-  // DOSBox numbers its aliases over all of them.
-  void Update(std::span<const std::string_view> hostNames);
+  // DOSBox numbers its aliases over all of them. `entryIndices`, when
+  // given, receives the index in Entries() of each host name in its order,
+  // "." and ".." left out.
+  void Update(std::span<const std::string_view> hostNames,
+              std::vector<std::uint32_t>* entryIndices = nullptr);
   void Update(const std::vector<std::string>& hostNames);
 
   // The present entry with this DOS name (upper case). Failing that, the

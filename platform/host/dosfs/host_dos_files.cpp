@@ -177,16 +177,11 @@ const HostDosFiles::Listing* HostDosFiles::ListingOf(const std::string& hostDire
     dosfs::HostListing listed;
     error = dosfs::ListHostDirectory(hostDirectory, listed);
     if (error != 0) return nullptr;
-    listing.names.Update(listed.names);
+    listing.names.Update(listed.names, &listing.byName);
     first = listing.names.Entries().data();
     listing.kinds.assign(listing.names.Entries().size(), EntryKind::Missing);
-    listing.byName.clear();
-    listing.byName.reserve(listed.names.size());
-    for (std::size_t i = 0; i < listed.names.size(); ++i) {
-      if (const auto* entry = listing.names.FindHostName(listed.names[i])) {
-        listing.kinds[static_cast<std::size_t>(entry - first)] = listed.kinds[i];
-        listing.byName.push_back(static_cast<std::uint32_t>(entry - first));
-      }
+    for (std::size_t i = 0; i < listing.byName.size(); ++i) {
+      listing.kinds[listing.byName[i]] = listed.kinds[i];
     }
   }
   SortByName(listing.byName, first);
