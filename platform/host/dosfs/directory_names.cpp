@@ -2,6 +2,7 @@
 #include "platform/host/dosfs/directory_names.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/host/dosfs/short_names.h"
 
@@ -74,14 +75,23 @@ std::optional<std::uint32_t> DirectoryNames::NameIndex::Find(std::string_view na
   return index == kFree ? std::nullopt : std::optional<std::uint32_t>(index);
 }
 
+void DirectoryNames::NameIndex::Resize(std::size_t slots, const NameOf& nameOf) {
+  std::vector<std::uint32_t> old(slots, kFree);
+  old.swap(slots_);
+  for (const std::uint32_t kept : old) {
+    if (kept != kFree) slots_[SlotOf(nameOf(kept), nameOf)] = kept;
+  }
+}
+
+// At most half full, so that a search ends soon at a free slot.
+void DirectoryNames::NameIndex::Reserve(std::size_t more, const NameOf& nameOf) {
+  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, 2 * (used_ + more)));
+  if (slots > slots_.size()) Resize(slots, nameOf);
+}
+
 void DirectoryNames::NameIndex::Put(std::uint32_t index, const NameOf& nameOf) {
-  // At most half full, so that a search ends soon at a free slot.
   if (2 * (used_ + 1) > slots_.size()) {
-    std::vector<std::uint32_t> old(std::max<std::size_t>(16, 2 * slots_.size()), kFree);
-    old.swap(slots_);
-    for (const std::uint32_t kept : old) {
-      if (kept != kFree) slots_[SlotOf(nameOf(kept), nameOf)] = kept;
-    }
+    Resize(std::max<std::size_t>(16, 2 * slots_.size()), nameOf);
   }
   std::uint32_t& slot = slots_[SlotOf(nameOf(index), nameOf)];
   if (slot == kFree) ++used_;
@@ -146,6 +156,8 @@ void DirectoryNames::Update(std::span<const std::string_view> hostNames,
     PutDosName(i);
   }
   entries_.reserve(entries_.size() + fresh.size());
+  byHostName_.Reserve(fresh.size(), hostNameOf);
+  presentByDosName_.Reserve(fresh.size(), [this](std::uint32_t i) { return DosNameOf(i); });
   for (const std::uint32_t position : fresh) {
     const std::size_t index = entries_.size();
     entries_.push_back(Entry{std::string(hostNames[position]), {}, true, false});

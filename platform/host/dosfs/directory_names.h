@@ -74,11 +74,15 @@ class DirectoryNames {
     std::optional<std::uint32_t> Find(std::string_view name, const NameOf& nameOf) const;
     // Adds the index, or puts it in the place of the one of the same name.
     void Put(std::uint32_t index, const NameOf& nameOf);
+    // Room for this many more indices at once, instead of growing step by
+    // step (each step holds the old table and the new one).
+    void Reserve(std::size_t more, const NameOf& nameOf);
     void Clear();
 
    private:
     static constexpr std::uint32_t kFree = 0xFFFFFFFF;
     std::size_t SlotOf(std::string_view name, const NameOf& nameOf) const;
+    void Resize(std::size_t slots, const NameOf& nameOf);
     std::vector<std::uint32_t> slots_;
     std::size_t used_ = 0;
   };
