@@ -2,6 +2,7 @@
 #include "platform/host/dosfs/directory_names.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/host/dosfs/short_names.h"
 
@@ -55,6 +56,11 @@ bool IsOnlyDots(std::string_view name) {
 
 }  // namespace
 
+DirectoryNames::ShortName::ShortName(std::string_view name)
+    : size_(static_cast<std::uint8_t>(std::min(name.size(), kShortNameLength))) {
+  name.copy(characters_.data(), size_);
+}
+
 std::size_t DirectoryNames::NameIndex::SlotOf(std::string_view name, const NameOf& nameOf) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t slot = std::hash<std::string_view>{}(name)&mask;; slot = (slot + 1) & mask) {
@@ -69,14 +75,23 @@ std::optional<std::uint32_t> DirectoryNames::NameIndex::Find(std::string_view na
   return index == kFree ? std::nullopt : std::optional<std::uint32_t>(index);
 }
 
+void DirectoryNames::NameIndex::Resize(std::size_t slots, const NameOf& nameOf) {
+  std::vector<std::uint32_t> old(slots, kFree);
+  old.swap(slots_);
+  for (const std::uint32_t kept : old) {
+    if (kept != kFree) slots_[SlotOf(nameOf(kept), nameOf)] = kept;
+  }
+}
+
+// At most half full, so that a search ends soon at a free slot.
+void DirectoryNames::NameIndex::Reserve(std::size_t more, const NameOf& nameOf) {
+  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, 2 * (used_ + more)));
+  if (slots > slots_.size()) Resize(slots, nameOf);
+}
+
 void DirectoryNames::NameIndex::Put(std::uint32_t index, const NameOf& nameOf) {
-  // At most half full, so that a search ends soon at a free slot.
   if (2 * (used_ + 1) > slots_.size()) {
-    std::vector<std::uint32_t> old(std::max<std::size_t>(16, 2 * slots_.size()), kFree);
-    old.swap(slots_);
-    for (const std::uint32_t kept : old) {
-      if (kept != kFree) slots_[SlotOf(nameOf(kept), nameOf)] = kept;
-    }
+    Resize(std::max<std::size_t>(16, 2 * slots_.size()), nameOf);
   }
   std::uint32_t& slot = slots_[SlotOf(nameOf(index), nameOf)];
   if (slot == kFree) ++used_;
@@ -98,7 +113,14 @@ void DirectoryNames::Update(const std::vector<std::string>& hostNames) {
   Update(views);
 }
 
-void DirectoryNames::Update(std::span<const std::string_view> hostNames) {
+void DirectoryNames::Update(std::span<const std::string_view> hostNames,
+                            std::vector<std::uint32_t>* entryIndices) {
+  if (entryIndices != nullptr) {
+    entryIndices->clear();
+    entryIndices->reserve(hostNames.size());
+  }
+  // Only the new names below add entries, at the end, in their order.
+  const std::size_t firstNew = entries_.size();
   std::vector<bool> wasPresent(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     wasPresent[i] = entries_[i].present;
@@ -106,12 +128,16 @@ void DirectoryNames::Update(std::span<const std::string_view> hostNames) {
   }
   presentByDosName_.Clear();
   const NameIndex::NameOf hostNameOf = [this](std::uint32_t i) { return HostNameOf(i); };
-  std::vector<std::string_view> fresh;
-  for (const std::string_view hostName : hostNames) {
+  std::vector<std::uint32_t> fresh;  // positions in hostNames
+  for (std::size_t i = 0; i < hostNames.size(); ++i) {
+    const std::string_view hostName = hostNames[i];
     if (hostName == "." || hostName == "..") continue;
     const std::optional<std::uint32_t> known = byHostName_.Find(hostName, hostNameOf);
+    if (entryIndices != nullptr) {
+      entryIndices->push_back(known ? *known : static_cast<std::uint32_t>(firstNew + fresh.size()));
+    }
     if (!known) {
-      fresh.push_back(hostName);
+      fresh.push_back(static_cast<std::uint32_t>(i));
     } else {
       entries_[*known].present = true;
     }
@@ -130,9 +156,11 @@ void DirectoryNames::Update(std::span<const std::string_view> hostNames) {
     PutDosName(i);
   }
   entries_.reserve(entries_.size() + fresh.size());
-  for (const std::string_view hostName : fresh) {
+  byHostName_.Reserve(fresh.size(), hostNameOf);
+  presentByDosName_.Reserve(fresh.size(), [this](std::uint32_t i) { return DosNameOf(i); });
+  for (const std::uint32_t position : fresh) {
     const std::size_t index = entries_.size();
-    entries_.push_back(Entry{std::string(hostName), {}, true, false});
+    entries_.push_back(Entry{std::string(hostNames[position]), {}, true, false});
     Name(entries_.back());
     byHostName_.Put(static_cast<std::uint32_t>(index), hostNameOf);
     PutDosName(index);
@@ -146,7 +174,7 @@ void DirectoryNames::Name(Entry& entry) {
   const std::string base = longName.name.substr(0, longName.name.find('.'));
   const std::string plain = DropTrailingDot(longName.name);
   if (!longName.forceAlias && base.size() <= kNameLength && !IsOnlyDots(plain) && !IsTaken(plain)) {
-    entry.dosName = plain;
+    entry.dosName = ShortName(plain);
     entry.ownsAlias = false;
     return;
   }
@@ -166,7 +194,7 @@ void DirectoryNames::Name(Entry& entry) {
         (base.substr(0, alias.kept) + '~' + digits + extension).substr(0, kShortNameLength));
     if (!IsTaken(alias.name)) break;
   }
-  entry.dosName = alias.name;
+  entry.dosName = ShortName(alias.name);
   entry.ownsAlias = true;
   const auto position = FirstAliasNotBefore(alias.name);
   aliases_.insert(position, std::move(alias));

@@ -1,6 +1,7 @@
 // The DOS 8.3 names of a host directory, made as DOSBox makes them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -19,17 +20,34 @@ namespace gk::dosfs {
 // entry is gone.
 class DirectoryNames {
  public:
+  // An 8.3 name (at most 12 characters) kept in place, so that a directory
+  // of 100,000 entries needs no heap block per DOS name.
+  class ShortName {
+   public:
+    ShortName() = default;
+    explicit ShortName(std::string_view name);
+    operator std::string_view() const { return {characters_.data(), size_}; }
+    std::string Str() const { return std::string(std::string_view(*this)); }
+
+   private:
+    std::array<char, 12> characters_{};
+    std::uint8_t size_ = 0;
+  };
+
   struct Entry {
     std::string hostName;
-    std::string dosName;
+    ShortName dosName;
     bool present = false;  // false once the host no longer lists it
     bool ownsAlias = false;
   };
 
   // Brings the names up to date with a listing of the directory in the order
   // the host gives it (readdir order), every kind of entry included, since
-  // DOSBox numbers its aliases over all of them.
-  void Update(std::span<const std::string_view> hostNames);
+  // DOSBox numbers its aliases over all of them. `entryIndices`, when
+  // given, receives the index in Entries() of each host name in its order,
+  // "." and ".." left out.
+  void Update(std::span<const std::string_view> hostNames,
+              std::vector<std::uint32_t>* entryIndices = nullptr);
   void Update(const std::vector<std::string>& hostNames);
 
   // The present entry with this DOS name (upper case). Failing that, the
@@ -56,11 +74,15 @@ class DirectoryNames {
     std::optional<std::uint32_t> Find(std::string_view name, const NameOf& nameOf) const;
     // Adds the index, or puts it in the place of the one of the same name.
     void Put(std::uint32_t index, const NameOf& nameOf);
+    // Room for this many more indices at once, instead of growing step by
+    // step (each step holds the old table and the new one).
+    void Reserve(std::size_t more, const NameOf& nameOf);
     void Clear();
 
    private:
     static constexpr std::uint32_t kFree = 0xFFFFFFFF;
     std::size_t SlotOf(std::string_view name, const NameOf& nameOf) const;
+    void Resize(std::size_t slots, const NameOf& nameOf);
     std::vector<std::uint32_t> slots_;
     std::size_t used_ = 0;
   };

@@ -80,6 +80,38 @@ int RenameHostEntry(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// Sorts entry indices by DOS name. Each DOS name (12 bytes at most, no NUL)
+// becomes a key of two big-endian integers beside its index, so that the
+// sort compares integers in one block of memory instead of following
+// indices to the names; zeros after the name make a prefix the smaller, as
+// for the names themselves.
+void SortByName(std::vector<std::uint32_t>& indices, const dosfs::DirectoryNames::Entry* entries) {
+  struct Key {
+    std::uint64_t high = 0;
+    std::uint32_t low = 0;
+    std::uint32_t index = 0;
+  };
+  constexpr std::size_t kKeyLength = 12;
+  std::vector<Key> keys(indices.size());
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const std::string_view name = entries[indices[i]].dosName;
+    Key& key = keys[i];
+    for (std::size_t at = 0; at < kKeyLength; ++at) {
+      const std::uint64_t byte = at < name.size() ? static_cast<std::uint8_t>(name[at]) : 0;
+      if (at < 8) {
+        key.high |= byte << (8 * (7 - at));
+      } else {
+        key.low |= static_cast<std::uint32_t>(byte << (8 * (11 - at)));
+      }
+    }
+    key.index = indices[i];
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+  });
+  for (std::size_t i = 0; i < keys.size(); ++i) indices[i] = keys[i].index;
+}
+
 }  // namespace
 
 // An entry named by a DOS path, existing or not.
@@ -138,24 +170,21 @@ const HostDosFiles::Listing* HostDosFiles::ListingOf(const std::string& hostDire
     error = 0;
     return &listing;
   }
-  dosfs::HostListing listed;
   listing.listed = false;
-  error = dosfs::ListHostDirectory(hostDirectory, listed);
-  if (error != 0) return nullptr;
-  listing.names.Update(listed.names);
-  const dosfs::DirectoryNames::Entry* first = listing.names.Entries().data();
-  listing.kinds.assign(listing.names.Entries().size(), EntryKind::Missing);
-  listing.byName.clear();
-  listing.byName.reserve(listed.names.size());
-  for (std::size_t i = 0; i < listed.names.size(); ++i) {
-    if (const auto* entry = listing.names.FindHostName(listed.names[i])) {
-      listing.kinds[static_cast<std::size_t>(entry - first)] = listed.kinds[i];
-      listing.byName.push_back(static_cast<std::uint32_t>(entry - first));
+  const dosfs::DirectoryNames::Entry* first = nullptr;
+  {
+    // Let go of the host's listing before the sort needs its keys.
+    dosfs::HostListing listed;
+    error = dosfs::ListHostDirectory(hostDirectory, listed);
+    if (error != 0) return nullptr;
+    listing.names.Update(listed.names, &listing.byName);
+    first = listing.names.Entries().data();
+    listing.kinds.assign(listing.names.Entries().size(), EntryKind::Missing);
+    for (std::size_t i = 0; i < listing.byName.size(); ++i) {
+      listing.kinds[listing.byName[i]] = listed.kinds[i];
     }
   }
-  std::sort(
-      listing.byName.begin(), listing.byName.end(),
-      [first](std::uint32_t a, std::uint32_t b) { return first[a].dosName < first[b].dosName; });
+  SortByName(listing.byName, first);
   listing.version = version;
   listing.listed = known;
   return &listing;
@@ -179,7 +208,7 @@ DosError HostDosFiles::EnterDirectories(const dosfs::DosPath& parsed, std::size_
     std::string path = dosfs::JoinHostPath(hostDirectory, entry->hostName);
     struct stat info {};
     if (dosfs::StatEntry(path, info) != EntryKind::Directory) return kDosPathNotFound;
-    if (dosNames != nullptr) dosNames->push_back(entry->dosName);
+    if (dosNames != nullptr) dosNames->push_back(entry->dosName.Str());
     hostDirectory = std::move(path);
   }
   return kDosOk;
@@ -509,7 +538,15 @@ std::shared_ptr<HostDosFiles::Search> HostDosFiles::StartSearch(const std::strin
     if (kind == EntryKind::Directory && (search->excluded & attr::kDirectory) != 0) return;
     search->matches.push_back({index, kind == EntryKind::Directory});
   };
-  for (const std::uint32_t index : listing->byName) consider(index, listing->kinds[index]);
+  // The records lie in the host's order, the indices in name order: each
+  // record is asked for from memory a few entries ahead.
+  constexpr std::size_t kAhead = 8;
+  const std::vector<std::uint32_t>& byName = listing->byName;
+  for (std::size_t i = 0; i < byName.size(); ++i) {
+    if (i + kAhead < byName.size())
+      __builtin_prefetch(&listing->names.Entries()[byName[i + kAhead]]);
+    consider(byName[i], listing->kinds[byName[i]]);
+  }
   // DOSBox's order: the directories (with "." and ".."), then the files,
   // each group by name.
   std::stable_partition(search->matches.begin(), search->matches.end(),
@@ -536,6 +573,10 @@ std::shared_ptr<HostDosFiles::Search> HostDosFiles::StartSearch(const std::strin
 bool HostDosFiles::Search::Next(DosDirEntry& entry) {
   while (next < matches.size()) {
     const Match& match = matches[next++];
+    // The next record comes from memory while the stat runs.
+    if (next < matches.size() && matches[next].entry < kDotDot) {
+      __builtin_prefetch(&names->Entries()[matches[next].entry]);
+    }
     struct stat info {};
     const std::string_view hostName = HostName(match);
     const EntryKind kind = StatAt(directory, hostName, info);

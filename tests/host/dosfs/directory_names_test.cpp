@@ -17,7 +17,7 @@ std::vector<std::string> NamesAfterListing(DirectoryNames& names,
   std::vector<std::string> dosNames;
   for (const std::string& hostName : listing) {
     const DirectoryNames::Entry* entry = names.FindHostName(hostName);
-    dosNames.push_back(entry != nullptr ? entry->dosName : "<none>");
+    dosNames.push_back(entry != nullptr ? entry->dosName.Str() : "<none>");
   }
   return dosNames;
 }
