@@ -60,7 +60,7 @@ HostProcess::HostProcess(HostDosFiles& files, TerminalControl& terminal, Console
 
 std::string HostProcess::OwnPath() {
   const std::string executable = ExecutableHostPath();
-  const std::string ownDos = files_.DosPathOf(executable);
+  std::string ownDos = files_.DosPathOf(executable);
   const std::string mapper = MapperHostPath(executable, ReachableDirectory(ownDos));
   if (mapper == executable) return ownDos;
   std::string directory = files_.DosPathOf(std::filesystem::path(mapper).parent_path().string());
