@@ -41,10 +41,6 @@ bool ReachableDirectory(std::string_view dosPath) {
   return belowRoot <= dosfs::kMaxDirectoryLength;
 }
 
-std::string LauncherBesideExecutable() {
-  return (std::filesystem::path(ExecutableHostPath()).parent_path() / "gklaunch.com").string();
-}
-
 }  // namespace
 
 HostProcess::HostProcess(HostDosFiles& files, TerminalControl& terminal, Console& console, int argc,
@@ -54,7 +50,8 @@ HostProcess::HostProcess(HostDosFiles& files, TerminalControl& terminal, Console
       console_(console),
       dosboxCommand_(SplitOnBlanks(Setting("GKMAPPER_DOSBOX", "dosbox"))),
       ipx_(ParseIpxTunnel(Setting("GKMAPPER_IPX", ""))),
-      launcherFile_(launcherFile.empty() ? LauncherBesideExecutable() : std::move(launcherFile)) {
+      launcherFile_(launcherFile.empty() ? DosLauncherHostPath(ExecutableHostPath())
+                                         : std::move(launcherFile)) {
   for (int i = 1; i < argc; ++i) parameters_.emplace_back(argv[i]);
 }
 

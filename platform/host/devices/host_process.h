@@ -18,8 +18,8 @@ namespace gk {
 // DOSBox (GKMAPPER_DOSBOX, default "dosbox"; with GKMAPPER_IPX's tunnel).
 class HostProcess : public Process {
  public:
-  // `launcherFile`: the DOS launcher; empty for gklaunch.com beside the
-  // executable.
+  // `launcherFile`: the DOS launcher; empty for the executable's own
+  // (DosLauncherHostPath).
   HostProcess(HostDosFiles& files, TerminalControl& terminal, Console& console, int argc,
               char** argv, std::string launcherFile = {});
 
