@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs clang-tidy, with the checks of .clang-tidy, on every source file of
 # the system and the host platform, in parallel; any finding fails.
-#   tools/run-tidy.sh [BUILD_DIR]
+#   tools/run-tidy.sh [BUILD_DIR]     (GK_JOBS: parallel jobs, default nproc)
 # BUILD_DIR (default build) gives the compile commands; it is configured
 # when it has none.
 set -euo pipefail
@@ -13,7 +13,7 @@ source=$(pwd)
 # platform.
 files="^$source/(shell|settings|usermaps|mapfile|launch|ipx|video|textui|platform/(?!virtual/))"
 echo "== clang-tidy"
-run-clang-tidy -quiet -p "$build" -j "$(nproc)" "$files" >"$build/clang-tidy.log" 2>&1 || {
+run-clang-tidy -quiet -p "$build" -j "${GK_JOBS:-$(nproc)}" "$files" >"$build/clang-tidy.log" 2>&1 || {
   grep -E 'error:|warning:' "$build/clang-tidy.log" | sort -u >&2
   echo "clang-tidy has findings; see $build/clang-tidy.log" >&2
   exit 1
