@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ipx/ipx_channel.h"
-#include "settings/file_helpers.h"
+#include "settings/files/file_helpers.h"
 #include "textui/bounded_text.h"
 #include "textui/screen.h"
 #include "textui/text_helpers.h"

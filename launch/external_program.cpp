@@ -6,9 +6,9 @@
 #include <string>
 
 #include "mapfile/map_file.h"
-#include "settings/current_directory.h"
-#include "settings/dos_path.h"
-#include "settings/file_helpers.h"
+#include "settings/files/current_directory.h"
+#include "settings/files/dos_path.h"
+#include "settings/files/file_helpers.h"
 #include "settings/mapper_settings.h"
 #include "settings/screen_message.h"
 #include "textui/bounded_text.h"

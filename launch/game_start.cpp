@@ -1,11 +1,15 @@
-// Builds the game's and COMMIT's command lines and runs them.
+// Checks that the game may start, builds the game's and COMMIT's command
+// lines and runs them.
 #include "launch/game_start.h"
 
 #include <cctype>
 
-#include "settings/current_directory.h"
+#include "ipx/ipx_channel.h"
+#include "settings/files/current_directory.h"
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
+#include "settings/resolution_screen.h"
+#include "settings/screen_message.h"
 #include "settings/session_state.h"
 #include "textui/bounded_text.h"
 #include "textui/line_input.h"
@@ -124,6 +128,17 @@ std::string NetworkCommandLine(Platform& platform) {
 }
 
 }  // namespace
+
+void PreLaunchCheck(Platform& platform) {
+  if (NetworkStart && !IpxPresent(platform)) {
+    platform.console.SetAttribute(0x07);
+    platform.console.ClearScreen();
+    platform.console.Write("\n\n\r  IPX driver not loaded !\n\r");
+    platform.console.WriteLine();
+    EndProgram(platform, 0);
+  }
+  CheckConfiguredResolution(platform);
+}
 
 void StartSinglePlayer(Platform& platform) {
   BeginStart(platform);

@@ -1,10 +1,18 @@
 // The three game starts: GK.EXE alone (F2), in fake multiplayer (F3), and
-// COMMIT.EXE for the network game (F4).
+// COMMIT.EXE for the network game (F4), and the check before each.
 #pragma once
 
 #include "platform/platform.h"
 
 namespace gk {
+
+// Raised only while the network start (F4) runs its checks: the start then
+// requires the IPX driver.
+inline bool NetworkStart = false;
+
+// Returns when the game may start; ends the program when a network start
+// finds no IPX driver or the configured resolution is not offered.
+void PreLaunchCheck(Platform& platform);
 
 // Each clears the screen, raises FadeInPending, builds the command line from
 // the launch options, makes the game directory current (it stays current)

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 
-#include "settings/file_helpers.h"
+#include "settings/files/file_helpers.h"
 #include "textui/bounded_text.h"
 
 namespace gk {

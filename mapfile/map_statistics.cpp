@@ -4,7 +4,7 @@
 #include <string>
 
 #include "mapfile/map_file.h"
-#include "settings/file_helpers.h"
+#include "settings/files/file_helpers.h"
 #include "textui/bounded_text.h"
 #include "textui/line_input.h"
 #include "textui/screen.h"

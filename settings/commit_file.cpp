@@ -2,7 +2,7 @@
 #include <array>
 #include <string_view>
 
-#include "settings/file_helpers.h"
+#include "settings/files/file_helpers.h"
 #include "settings/mapper_settings.h"
 #include "settings/player_network_settings.h"
 #include "textui/bounded_text.h"

@@ -1,10 +1,10 @@
 // Single key = value lines of other programs' text files.
 #include "settings/key_value_file.h"
 
-#include "settings/dos_file_writer.h"
-#include "settings/dos_line_reader.h"
-#include "settings/dos_path.h"
-#include "settings/file_helpers.h"
+#include "settings/files/dos_file_writer.h"
+#include "settings/files/dos_line_reader.h"
+#include "settings/files/dos_path.h"
+#include "settings/files/file_helpers.h"
 #include "textui/bounded_text.h"
 
 namespace gk {

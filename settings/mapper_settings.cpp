@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "settings/current_directory.h"
-#include "settings/file_helpers.h"
+#include "settings/files/current_directory.h"
+#include "settings/files/file_helpers.h"
 #include "settings/session_state.h"
 #include "textui/screen.h"
 

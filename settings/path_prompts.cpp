@@ -3,8 +3,8 @@
 #include "settings/path_prompts.h"
 
 #include "settings/credit_line.h"
-#include "settings/dos_path.h"
-#include "settings/file_helpers.h"
+#include "settings/files/dos_path.h"
+#include "settings/files/file_helpers.h"
 #include "settings/mapper_settings.h"
 #include "settings/screen_message.h"
 #include "textui/line_input.h"

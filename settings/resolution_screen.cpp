@@ -1,12 +1,12 @@
-// The resolution screen, its list of the game's modes, and the pre-launch check.
+// The resolution screen, its list of the game's modes, and the check of the
+// configured one.
 #include "settings/resolution_screen.h"
 
 #include <array>
 #include <cstdint>
 #include <utility>
 
-#include "ipx/ipx_channel.h"
-#include "settings/file_helpers.h"
+#include "settings/files/file_helpers.h"
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
 #include "settings/screen_message.h"
@@ -214,14 +214,7 @@ void SelectResolution(Platform& platform) {
   }
 }
 
-void PreLaunchCheck(Platform& platform) {
-  if (NetworkStart && !IpxPresent(platform)) {
-    platform.console.SetAttribute(0x07);
-    platform.console.ClearScreen();
-    platform.console.Write("\n\n\r  IPX driver not loaded !\n\r");
-    platform.console.WriteLine();
-    EndProgram(platform, 0);
-  }
+void CheckConfiguredResolution(Platform& platform) {
   const ConfiguredResolution configured = ReadConfiguredResolution(platform);
   if (IsOffered(BuildResolutionList(), configured)) return;
   platform.console.SetAttribute(0x07);

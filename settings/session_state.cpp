@@ -1,9 +1,17 @@
 // The state of the run besides the settings record.
 #include "settings/session_state.h"
 
+#include "settings/files/current_directory.h"
+#include "settings/files/dos_path.h"
 #include "settings/mapper_settings.h"
 
 namespace gk {
+
+void EnterMapDirectory(Platform& platform) {
+  MapperSettings.MapDirectory.Assign(WithoutTrailingSeparator(MapperSettings.MapDirectory));
+  EnterDirectory(platform, MapperSettings.MapDirectory);
+  BrowseDirectory.Assign(WithoutTrailingSeparator(CurrentDirectoryPath(platform)) + "\\");
+}
 
 void ResetMapperState() {
   MapperSettings = MapperSettingsRecord{};

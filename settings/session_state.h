@@ -1,6 +1,7 @@
 // The state of the run besides the settings record.
 #pragma once
 
+#include "platform/platform.h"
 #include "textui/bounded_text.h"
 
 namespace gk {
@@ -21,6 +22,9 @@ inline Text<20> WarpTitle;
 // No pass of the main loop has checked the settings yet: the record in
 // memory holds nothing of its own.
 inline bool FirstPass = true;
+
+// Makes MapDirectory current (fatal on failure) and sets BrowseDirectory.
+void EnterMapDirectory(Platform& platform);
 
 // Puts the settings record and this state back as a fresh process has them
 // (for tests, which run many Mappers in one process).

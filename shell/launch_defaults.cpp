@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "settings/file_helpers.h"
+#include "settings/files/file_helpers.h"
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"

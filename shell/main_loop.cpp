@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "settings/current_directory.h"
-#include "settings/dos_path.h"
-#include "settings/file_helpers.h"
+#include "settings/files/current_directory.h"
+#include "settings/files/dos_path.h"
+#include "settings/files/file_helpers.h"
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
 #include "settings/path_prompts.h"

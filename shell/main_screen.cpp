@@ -1,7 +1,7 @@
 // The main screen: its panel, values, buttons, colours and fade-in.
 #include "shell/main_screen.h"
 
-#include "settings/file_helpers.h"
+#include "settings/files/file_helpers.h"
 #include "settings/mapper_settings.h"
 #include "settings/player_network_settings.h"
 #include "settings/session_state.h"

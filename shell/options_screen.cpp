@@ -1,8 +1,8 @@
 // The C command: the options menu of paths and the fake multiplayer choice.
 #include "shell/options_screen.h"
 
-#include "settings/current_directory.h"
 #include "settings/path_prompts.h"
+#include "settings/session_state.h"
 #include "shell/fake_multiplayer_screen.h"
 #include "shell/main_loop.h"
 #include "shell/main_screen.h"

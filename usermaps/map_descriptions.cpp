@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "settings/dos_file_writer.h"
-#include "settings/dos_line_reader.h"
-#include "settings/file_helpers.h"
+#include "settings/files/dos_file_writer.h"
+#include "settings/files/dos_line_reader.h"
+#include "settings/files/file_helpers.h"
 #include "settings/key_value_file.h"
 #include "settings/session_state.h"
 #include "textui/bounded_text.h"

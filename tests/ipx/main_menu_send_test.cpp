@@ -3,7 +3,7 @@
 
 #include "ipx/ipx_channel.h"
 #include "platform/virtual/temporary_directory.h"
-#include "settings/current_directory.h"
+#include "settings/files/current_directory.h"
 #include "tests/ipx/scripted_peer.h"
 #include "tests/support/mapper_fixture.h"
 #include "tests/support/unprivileged_user.h"

@@ -1,9 +1,9 @@
-#include "settings/file_helpers.h"
+#include "settings/files/file_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/virtual/virtual_platform.h"
-#include "settings/current_directory.h"
+#include "settings/files/current_directory.h"
 #include "tests/support/host_files.h"
 
 namespace gk {

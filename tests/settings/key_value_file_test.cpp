@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/virtual/virtual_platform.h"
-#include "settings/file_helpers.h"
+#include "settings/files/file_helpers.h"
 #include "tests/support/host_files.h"
 
 namespace gk {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/virtual/virtual_platform.h"
-#include "settings/current_directory.h"
-#include "settings/file_helpers.h"
+#include "settings/files/current_directory.h"
+#include "settings/files/file_helpers.h"
 #include "settings/session_state.h"
 #include "tests/support/host_files.h"
 

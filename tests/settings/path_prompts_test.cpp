@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/virtual/virtual_platform.h"
-#include "settings/current_directory.h"
+#include "settings/files/current_directory.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
 #include "tests/support/host_files.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "launch/game_start.h"
 #include "platform/host/devices/dosbox_vesa_card.h"
 #include "platform/virtual/virtual_platform.h"
 #include "settings/mapper_settings.h"

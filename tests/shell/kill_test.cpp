@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/virtual/virtual_platform.h"
-#include "settings/current_directory.h"
+#include "settings/files/current_directory.h"
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "settings/resolution_screen.h"
+#include "launch/game_start.h"
 #include "tests/support/mapper_fixture.h"
 #include "textui/keys.h"
 #include "video/vesa_modes.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/virtual/virtual_platform.h"
-#include "settings/current_directory.h"
+#include "settings/files/current_directory.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
 #include "shell/main_loop.h"

@@ -21,7 +21,4 @@ void EnterDirectory(Platform& platform, std::string_view directory);
 // and "C:\" at a root.
 std::string CurrentDirectoryPath(Platform& platform);
 
-// Makes MapDirectory current (fatal on failure) and sets BrowseDirectory.
-void EnterMapDirectory(Platform& platform);
-
 }  // namespace gk

@@ -1,5 +1,5 @@
 // DOS paths taken apart: directory, name and extension.
-#include "settings/dos_path.h"
+#include "settings/files/dos_path.h"
 
 namespace gk {
 

@@ -1,13 +1,13 @@
 // The small file helpers every part of the Mapper uses.
-#include "settings/file_helpers.h"
+#include "settings/files/file_helpers.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 
-#include "settings/current_directory.h"
-#include "settings/dos_path.h"
+#include "settings/files/current_directory.h"
+#include "settings/files/dos_path.h"
 #include "textui/bounded_text.h"
 
 namespace gk {

@@ -1,9 +1,7 @@
 // Changing the current directory and drive, as DOS ChDir does.
-#include "settings/current_directory.h"
+#include "settings/files/current_directory.h"
 
-#include "settings/dos_path.h"
-#include "settings/mapper_settings.h"
-#include "settings/session_state.h"
+#include "settings/files/dos_path.h"
 
 namespace gk {
 
@@ -46,12 +44,6 @@ std::string CurrentDirectoryPath(Platform& platform) {
     RuntimeError(platform, error);
   }
   return std::string(1, static_cast<char>('A' + drive)) + ":\\" + directory;
-}
-
-void EnterMapDirectory(Platform& platform) {
-  MapperSettings.MapDirectory.Assign(WithoutTrailingSeparator(MapperSettings.MapDirectory));
-  EnterDirectory(platform, MapperSettings.MapDirectory);
-  BrowseDirectory.Assign(WithoutTrailingSeparator(CurrentDirectoryPath(platform)) + "\\");
 }
 
 }  // namespace gk

@@ -1,7 +1,7 @@
 // Reading an open DOS text file line by line through a fixed buffer.
-#include "settings/dos_line_reader.h"
+#include "settings/files/dos_line_reader.h"
 
-#include "settings/file_helpers.h"
+#include "settings/files/file_helpers.h"
 
 namespace gk {
 

@@ -1,10 +1,10 @@
 // Writing an open DOS file through a fixed buffer.
-#include "settings/dos_file_writer.h"
+#include "settings/files/dos_file_writer.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "settings/file_helpers.h"
+#include "settings/files/file_helpers.h"
 
 namespace gk {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "settings/dos_file_writer.h"
+#include "settings/files/dos_file_writer.h"
 
 namespace gk {
 
