@@ -6,7 +6,7 @@
 namespace gk {
 
 namespace {
-constexpr int kPollBudget = 1000;
+constexpr std::uint32_t kPollBudget = 1000;
 constexpr std::uint32_t kPollStepMs = 1;
 constexpr std::uint8_t kPacketType = 4;
 
@@ -46,12 +46,17 @@ void OpenIpxChannel(Platform& platform) {
 bool IpxRequest(Platform& platform, std::uint16_t function, bool timed) {
   IpxEcb& ecb = TheIpxChannel.ecb;
   platform.ipx.Request(function, kMapSocket, ecb);
-  int budget = kPollBudget;
+  std::uint32_t budget = kPollBudget;
   while (ecb.inUse != 0) {
     if (budget == 0 && timed) break;
     if (platform.keyboard.KeyPressed()) break;
-    platform.clock.Delay(kPollStepMs);
-    if (budget > 0) --budget;
+    // One sleep stands for the polls of 1 ms it lasts: it ends at once when
+    // the request completes or a key arrives, and after the budget's
+    // milliseconds otherwise (an untimed wait then sleeps on a budget's
+    // length at a time).
+    const std::uint32_t steps = budget > 0 ? budget : kPollBudget;
+    const std::uint32_t waited = platform.clock.WaitForRequestOrKey(steps * kPollStepMs);
+    budget -= std::min(budget, waited / kPollStepMs);
   }
   const bool completed = ecb.inUse == 0;
   if (!completed) CancelIpxRequest(platform);

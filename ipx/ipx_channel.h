@@ -34,9 +34,10 @@ bool IpxPresent(Platform& platform);
 // Sets the control block and header up for a broadcast to the map socket
 // and opens the socket (the result is not examined).
 void OpenIpxChannel(Platform& platform);
-// Hands the control block to the driver and polls it in 1 ms steps until it
-// completes, a key waits (not read), or, when timed, a budget of 1000 polls
-// runs out. True when the request completed; otherwise it is cancelled.
+// Hands the control block to the driver and waits until it completes, a key
+// waits (not read), or, when timed, a budget of 1000 polls of 1 ms runs out;
+// the polls are slept through, not spun. True when the request completed;
+// otherwise it is cancelled.
 bool IpxRequest(Platform& platform, std::uint16_t function, bool timed);
 // Withdraws a pending request; not waited for.
 void CancelIpxRequest(Platform& platform);

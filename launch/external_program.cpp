@@ -189,6 +189,7 @@ void RunExternalProgram(Platform& platform) {
   }
   ShowCursor(platform, true);
   platform.console.ClearScreen();
+  platform.process.SetGameDirectory(MapperSettings.GameDirectory.Str());
   const PathParts parts = SplitPath(settings.ExternalProgram);
   const std::string directory = WithoutTrailingSeparator(parts.directory);
   if (!DirectoryExists(platform, directory)) {
@@ -241,7 +242,9 @@ void CreateNewMap(Platform& platform) {
   CreateEmptyMapFile(platform, path);
 
   settings.UsermapPath = path;
-  settings.UsermapName = UpperCase(SplitPath(settings.UsermapPath).name);
+  // The name part of the name as given, not of its 8.3 form: "abcdefghij"
+  // gives ABCDEFGHIJ.
+  settings.UsermapName = UpperCase(name.substr(0, name.rfind('.')));
   settings.Episode = "9";
   settings.MapDirectory = settings.MapRootDirectory.View();
   SaveMapperSettings(platform);

@@ -71,6 +71,7 @@ void RunFromGameDirectory(Platform& platform, std::string_view program,
                           const std::string& commandLine) {
   ShowCursor(platform, true);
   EnterDirectory(platform, MapperSettings.GameDirectory);
+  platform.process.SetGameDirectory(MapperSettings.GameDirectory.Str());
   platform.process.Execute(program, commandLine);
 }
 

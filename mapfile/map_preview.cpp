@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "mapfile/map_file.h"
+#include "settings/files/dos_path.h"
 #include "textui/keys.h"
 #include "textui/line_input.h"
 
@@ -260,6 +261,7 @@ void DrawClippedLine(Graphics& graphics, std::int16_t x1, std::int16_t y1, std::
 void PreviewMap(Platform& platform, std::string_view path) {
   Graphics& graphics = platform.graphics;
   graphics.Enter();
+  platform.display.pictureDirectory = SplitPath(path).directory;
   {
     MapFileReader map(platform, path);
     const MapFileHeader header = map.Header();
@@ -281,6 +283,7 @@ void PreviewMap(Platform& platform, std::string_view path) {
     }
   }
   graphics.Leave();
+  platform.display.pictureDirectory.clear();
 }
 
 }  // namespace gk

@@ -98,6 +98,7 @@ void Console::ClearScreen() {
   }
   display_.cursor.column = 1;
   display_.cursor.row = 1;
+  display_.keepInView = KeepInView{};
 }
 
 // As the DOS runtime's text colour: bit 7 of the colour asks for blinking.

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace gk {
 
@@ -76,15 +77,40 @@ struct Framebuffer {
   std::uint64_t changes = 0;       // bumped on every change, for renderers
 };
 
+// What a screen asks to keep in view where the host shows only a window of
+// the mode's rows (a terminal with fewer rows than the mode). A hint for the
+// host alone, no part of the PC's display: in order, an open box or dialog
+// whole, then a list's highlighted entry, then the text cursor where it is
+// visible. Rows are 1-based, 0 for none. Selecting a mode or clearing the
+// screen ends them, as it removes what they point at.
+struct KeepInView {
+  int boxTop = 0;
+  int boxBottom = 0;
+  int highlightRow = 0;
+};
+
 // The single truth of what the display shows: renderers only read it.
 struct Display {
   VideoMode mode = VideoMode::Text80x25;
+  // Counts mode selections, so that a host sees a new screen begin.
+  std::uint64_t modeSets = 0;
   TextMemory text;
   Cursor cursor;
   std::uint8_t textAttribute = 0x07;  // the console's current colour
   Dac dac;
   std::array<GlyphOverride, 256> glyphs{};
   Framebuffer framebuffer;
+  // The DOS directory of what the graphics screen shows (the previewed
+  // map's, with its final separator), where the host saves a picture of
+  // it; empty: the current directory.
+  std::string pictureDirectory;
+  KeepInView keepInView;
+
+  // An open box or dialog from row `top` to row `bottom`.
+  void KeepBoxInView(int top, int bottom) {
+    keepInView.boxTop = top;
+    keepInView.boxBottom = bottom;
+  }
 };
 
 // The DAC content that mode 3 loads.

@@ -22,6 +22,9 @@ class Process {
   // directory) with a command tail and waits until it ends. A program that
   // cannot be started leaves one line on the console saying why.
   virtual void Execute(std::string_view program, std::string_view commandTail) = 0;
+  // The game's directory (a DOS path), whose own settings for the DOS
+  // programs started from now on are taken where it has any.
+  virtual void SetGameDirectory(std::string_view directory) = 0;
   // Ends the program with an exit code. Never returns.
   [[noreturn]] virtual void Exit(int code) = 0;
 };

@@ -7,6 +7,8 @@ VideoBios::VideoBios(Display& display, FontRom& fonts) : display_(display), font
 
 void VideoBios::SetMode(VideoMode mode) {
   display_.mode = mode;
+  ++display_.modeSets;
+  display_.keepInView = KeepInView{};
   display_.text.rows = mode == VideoMode::Text80x50 ? 50 : 25;
   for (std::size_t i = 0; i < display_.text.bytes.size(); i += 2) {
     display_.text.bytes[i] = ' ';

@@ -2,6 +2,8 @@
 // prompts.
 #include "settings/path_prompts.h"
 
+#include <optional>
+
 #include "settings/credit_line.h"
 #include "settings/files/dos_path.h"
 #include "settings/files/file_helpers.h"
@@ -15,13 +17,64 @@ namespace gk {
 
 namespace {
 
-// The status line that shows the value a prompt starts from, highlighted.
-void ShowCurrent(PathPromptScreen& screen, std::string_view label, std::string_view current) {
-  screen.status = std::string(label) + std::string(current);
-  screen.statusAttribute = main_colour::kTitleHighlight;
-}
+// The cells of the input field: columns 5 to 76, inside the input box.
+constexpr int kPathFieldCells = 72;
+
+// An answer of a path prompt as DOS names it. A host path ("/..." or
+// "~/...") is turned into its DOS form through the drive table and the 8.3
+// aliases; any other answer is a DOS path, kept as typed.
+struct PathAnswer {
+  std::string dosPath;
+  std::string hostPath;  // as typed, for a host path; empty for a DOS path
+  // What the complaints show: the host path as typed, or the DOS path.
+  const std::string& Shown() const { return hostPath.empty() ? dosPath : hostPath; }
+};
+
+// What a prompt asks for: a directory (stored without one trailing
+// separator, at most 66 characters as DOS names it) or a program's file
+// path (at most 79).
+enum class PathKind { Directory, Program };
+
 constexpr std::string_view kTitle = "*** GORVASH KELBRUN Mapper v1.0 ***";
 constexpr std::uint32_t kComplaintMs = 2200;
+// The longest DOS forms: a directory DOS can enter ("C:\" and 63), and a
+// file path.
+constexpr std::size_t kLongestDirectory = 66;
+constexpr std::size_t kLongestProgram = 79;
+// A row's text: the title bars hold 79 characters.
+constexpr std::size_t kRowText = 79;
+
+// A path shown within a line of `room` characters: its end, after "...",
+// when the whole does not fit.
+std::string FitPath(std::string_view path, std::size_t room) {
+  if (path.size() <= room) return std::string(path);
+  return "..." + std::string(path.substr(path.size() - (room - 3)));
+}
+
+// A line of text around a path, cut in the path so that it fits its row.
+std::string LineWithPath(std::string_view before, std::string_view path, std::string_view after) {
+  return std::string(before) + FitPath(path, kRowText - before.size() - after.size()) +
+         std::string(after);
+}
+
+// The status line that shows the value a prompt starts from, highlighted.
+void ShowCurrent(PathPromptScreen& screen, std::string_view label, std::string_view current) {
+  screen.status = LineWithPath(label, current, "");
+  screen.statusAttribute = main_colour::kTitleHighlight;
+}
+
+bool IsHostPath(std::string_view answer) {
+  return answer.starts_with("/") || answer.starts_with("~/");
+}
+
+// A refusal on the prompt screen: one line on row 15, the error sound, and
+// the pause.
+void Refuse(Platform& platform, std::string_view line) {
+  ShowCursor(platform, false);
+  ErrorBuzz(platform);
+  WriteTitleBar(platform, 15, 0x0C, line);
+  Pause(platform, kComplaintMs);
+}
 
 void WriteTextOnBar(Platform& platform, std::string_view text, int column, int row, int barColumn,
                     int barCells, std::uint8_t attribute) {
@@ -52,10 +105,46 @@ std::string ShowPathPrompt(Platform& platform, const PathPromptScreen& screen) {
   ShowCursor(platform, true);
   platform.console.SetBackground(1);
   std::string answer;
-  ReadLine(platform, answer, screen.maxLength);
+  ReadLine(platform, answer, kPathFieldCells);
   platform.console.SetBackground(0);
   return answer;
 }
+
+namespace {
+// Shows the prompt and reads one answer. An answer that fills the whole
+// field (it may have been cut), a host path that no drive holds, or one
+// whose DOS form is longer than DOS allows is refused with one line on the
+// prompt screen: then nothing.
+std::optional<PathAnswer> ReadPathAnswer(Platform& platform, const PathPromptScreen& screen,
+                                         PathKind kind) {
+  const std::string typed = ShowPathPrompt(platform, screen);
+  if (typed.size() >= static_cast<std::size_t>(kPathFieldCells)) {
+    Refuse(platform, "The path fills the whole field and may be cut: type a shorter one");
+    return std::nullopt;
+  }
+  const bool directory = kind == PathKind::Directory;
+  PathAnswer answer;
+  if (IsHostPath(typed)) {
+    answer.hostPath = typed;
+    if (directory && typed.size() > 2 && typed.back() == '/') answer.hostPath.pop_back();
+    answer.dosPath = platform.files.DosPathOf(answer.hostPath);
+    if (answer.dosPath.empty()) {
+      Refuse(platform, LineWithPath("Not found on any DOS drive: ", answer.hostPath, ""));
+      return std::nullopt;
+    }
+  } else {
+    answer.dosPath = typed;
+  }
+  if (directory) answer.dosPath = WithoutTrailingSeparator(answer.dosPath);
+  const std::size_t longest = directory ? kLongestDirectory : kLongestProgram;
+  if (answer.dosPath.size() > longest) {
+    Refuse(platform,
+           "Too long for DOS: at most " + std::to_string(longest) + " characters, as DOS names it");
+    return std::nullopt;
+  }
+  return answer;
+}
+}  // namespace
 
 void PauseOnComplaint(Platform& platform) {
   Pause(platform, kComplaintMs);
@@ -75,7 +164,7 @@ PathPromptScreen GameDirectoryScreen(Platform& platform) {
                           .barCells = 36};
   const Text<67>& current = MapperSettings.GameDirectory;
   if (!current.Empty() && HoldsGame(platform, current)) {
-    ShowCurrent(screen, "Current directory -> ", current);
+    ShowCurrent(screen, "Current directory -> ", current.View());
   } else {
     screen.status = "Leave blank - if you don't know";
   }
@@ -93,8 +182,10 @@ PathPromptScreen GameDirectoryScreen(Platform& platform) {
 
 void PromptGameDirectory(Platform& platform) {
   for (;;) {
-    MapperSettings.GameDirectory.Assign(
-        WithoutTrailingSeparator(ShowPathPrompt(platform, GameDirectoryScreen(platform))));
+    const auto answer =
+        ReadPathAnswer(platform, GameDirectoryScreen(platform), PathKind::Directory);
+    if (!answer) continue;
+    MapperSettings.GameDirectory.Assign(answer->dosPath);
     if (MapperSettings.GameDirectory.Empty()) EndOnEmptyAnswer(platform);
     if (HoldsGame(platform, MapperSettings.GameDirectory)) return;
     ShowCursor(platform, false);
@@ -117,9 +208,10 @@ PathPromptScreen MapDirectoryScreen(Platform& platform) {
   const Text<67>& current = MapperSettings.MapRootDirectory;
   // DirectoryExists comes first: an existing root becomes current.
   if (DirectoryExists(platform, current) && !current.Empty()) {
-    ShowCurrent(screen, "Current directory -> ", current);
+    ShowCurrent(screen, "Current directory -> ", current.View());
   } else {
-    screen.status = "Leave blank if you want " + UpperCase(MapperSettings.GameDirectory);
+    screen.status =
+        LineWithPath("Leave blank if you want ", UpperCase(MapperSettings.GameDirectory), "");
   }
   return screen;
 }
@@ -128,17 +220,24 @@ bool IsYes(std::uint8_t key) {
   return key == 'y' || key == 'Y' || key == 'z' || key == 'Z';
 }
 
-// Offers to create the missing MapDirectory; true when it exists afterwards.
-bool OfferToCreate(Platform& platform) {
-  const std::string directory = MapperSettings.MapDirectory.Str();
+// Offers to create the missing directory of the answer; true when it
+// exists afterwards. A host path's directory is made under its host name,
+// and the answer then takes the alias it got.
+bool OfferToCreate(Platform& platform, PathAnswer& answer) {
+  const std::string shown = answer.hostPath.empty() ? UpperCase(answer.dosPath) : answer.hostPath;
   ShowCursor(platform, false);
   ErrorBuzz(platform);
-  WriteTitleBar(platform, 15, 0x0C, "Directory " + UpperCase(directory) + " does not exist !");
+  WriteTitleBar(platform, 15, 0x0C, LineWithPath("Directory ", shown, " does not exist !"));
   WriteTitleBar(platform, 17, 0x0F, "Should I create it [y/n] ?");
   if (!IsYes(platform.keyboard.ReadKey())) return false;
-  if (platform.files.MakeDirectory(directory) == kDosOk) return true;
+  if (answer.hostPath.empty()) {
+    if (platform.files.MakeDirectory(answer.dosPath) == kDosOk) return true;
+  } else if (platform.files.MakeHostDirectory(answer.hostPath) == kDosOk) {
+    answer.dosPath = platform.files.DosPathOf(answer.hostPath);
+    return true;
+  }
   ErrorBuzz(platform);
-  WriteTitleBar(platform, 21, 0x0C, "Error: Could not create " + directory);
+  WriteTitleBar(platform, 21, 0x0C, LineWithPath("Error: Could not create ", answer.Shown(), ""));
   PauseOnComplaint(platform);
   return false;
 }
@@ -146,11 +245,11 @@ bool OfferToCreate(Platform& platform) {
 
 void PromptMapDirectory(Platform& platform) {
   for (;;) {
-    const std::string answer =
-        WithoutTrailingSeparator(ShowPathPrompt(platform, MapDirectoryScreen(platform)));
-    MapperSettings.MapDirectory.Assign(answer.empty() ? MapperSettings.GameDirectory.View()
-                                                      : answer);
-    if (DirectoryExists(platform, MapperSettings.MapDirectory) || OfferToCreate(platform)) {
+    auto answer = ReadPathAnswer(platform, MapDirectoryScreen(platform), PathKind::Directory);
+    if (!answer) continue;
+    if (answer->dosPath.empty()) answer->dosPath = MapperSettings.GameDirectory.Str();
+    if (DirectoryExists(platform, answer->dosPath) || OfferToCreate(platform, *answer)) {
+      MapperSettings.MapDirectory.Assign(answer->dosPath);
       MapperSettings.MapRootDirectory = MapperSettings.MapDirectory.View();
       return;
     }
@@ -165,11 +264,10 @@ PathPromptScreen ExternalProgramScreen(Platform& platform) {
                           .example = "Example -> c:\\gorvash\\makemap.exe ",
                           .exampleColumn = 24,
                           .barColumn = 22,
-                          .barCells = 37,
-                          .maxLength = 71};
+                          .barCells = 37};
   const Text<79>& current = MapperSettings.ExternalProgram;
   if (FileExists(platform, current) && !current.Empty()) {
-    ShowCurrent(screen, "Current program -> ", current);
+    ShowCurrent(screen, "Current program -> ", current.View());
   } else {
     screen.status = kCreditLine;
     screen.statusHighlightCells = kCreditHighlightCells;
@@ -180,8 +278,10 @@ PathPromptScreen ExternalProgramScreen(Platform& platform) {
 
 void PromptExternalProgram(Platform& platform) {
   for (;;) {
-    MapperSettings.ExternalProgram.Assign(
-        ShowPathPrompt(platform, ExternalProgramScreen(platform)));
+    const auto answer =
+        ReadPathAnswer(platform, ExternalProgramScreen(platform), PathKind::Program);
+    if (!answer) continue;
+    MapperSettings.ExternalProgram.Assign(answer->dosPath);
     if (MapperSettings.ExternalProgram.Empty()) return;
     if (FileExists(platform, MapperSettings.ExternalProgram)) {
       MapperSettings.ExternalProgramName.Assign(

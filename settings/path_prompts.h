@@ -42,7 +42,6 @@ struct PathPromptScreen {
   int exampleColumn = 0;
   int barColumn = 0;  // the bars behind both lines
   int barCells = 0;
-  int maxLength = 67;  // of the answer
 };
 
 // Draws the prompt afresh and reads the answer in the field (it starts

@@ -130,6 +130,7 @@ void DrawMessageBox(Platform& platform, int left, int right, int row, std::strin
   DrawDoubleFrame(platform, left, row - 1, right, row + 1, message_box::kFrame);
   WritePadded(platform, std::string(right - left - 3, ' '), left + 2, row, message_box::kInside);
   WriteAt(platform, text, left + 2, row, message_box::kText);
+  platform.display.KeepBoxInView(row - 1, row + 1);
 }
 
 namespace {

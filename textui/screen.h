@@ -69,7 +69,8 @@ void WritePadded(Platform& platform, std::string_view text, int column, int row,
 
 // The one-row message boxes of the usermap browser and the map transfer: a
 // double frame from (left, row - 1) to (right, row + 1), blank inside, and
-// the text from column left + 2.
+// the text from column left + 2. The box is kept in view until the screen
+// is cleared.
 namespace message_box {
 inline constexpr std::uint8_t kFrame = 0x1C;
 inline constexpr std::uint8_t kInside = 0x11;

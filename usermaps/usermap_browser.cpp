@@ -115,6 +115,7 @@ void TextAt(Platform& platform, std::string_view text, int column, int row,
 void PaintCursorCell(Platform& platform, std::uint8_t attribute) {
   const ListCell cell = CellOf(ListCursor, RowsPerColumnNow());
   SetCellAttributes(platform, cell.column, cell.row, 9, attribute);
+  if (attribute == colour::kCursor) platform.display.keepInView.highlightRow = cell.row;
 }
 
 void DrawSeparators(Platform& platform) {
@@ -164,6 +165,17 @@ void PlaceCursor(Platform& platform) {
   }
 }
 
+// The name an undescribed map is shown under: its long host name without
+// ".map" where it is listed under an alias, else its listed name.
+std::string ShownMapName(Platform& platform, std::string_view path) {
+  std::string name = platform.files.LongNameOf(path);
+  if (name.empty()) return BrowserMapName.Str();
+  if (name.size() > 4 && SameText(std::string_view(name).substr(name.size() - 4), ".map")) {
+    name.resize(name.size() - 4);
+  }
+  return name;
+}
+
 void DrawMapLine(Platform& platform) {
   const std::string path = MapPath();
   BrowserMapName = WithoutMapExtension(MapUnderCursor());
@@ -172,7 +184,9 @@ void DrawMapLine(Platform& platform) {
   if (!description.empty()) {
     TitleBar(platform, colour::kDescribedMapLine, description + " [" + size + " Kb]");
   } else {
-    TitleBar(platform, colour::kMapLine, BrowserMapName.Str() + " [" + size + " Kb]");
+    const std::string sizeText = " [" + size + " Kb]";
+    const std::string name = ShownMapName(platform, path).substr(0, 79 - sizeText.size());
+    TitleBar(platform, colour::kMapLine, name + sizeText);
   }
 }
 
@@ -280,6 +294,7 @@ Outcome Describe(Platform& platform, std::uint8_t) {
   }
   const int top = BoxTop();
   DrawDoubleFrame(platform, 4, top, 75, top + 2, colour::kDialogFrame);
+  platform.display.KeepBoxInView(top, top + 2);
   WriteAt(platform, std::string(70, ' '), 5, top + 1, colour::kDialogFrame);
   TextAt(platform, "< Enter comment for " + BrowserMapName.Str() + " >", 26, top,
          colour::kDialogTitle);

@@ -3,7 +3,10 @@
 //   - key press to the last byte of the updated screen (target p95 < 5 ms);
 //   - bytes the terminal receives for the first full screen and for a
 //     one-cell change;
-//   - the rate of the vertical retrace frame clock (70 Hz).
+//   - the rate of the vertical retrace frame clock (70 Hz);
+//   - with the real Mapper, a key in the 50-row usermap browser to the
+//     complete screen in an 80x24 terminal, through the window of rows
+//     (target p95 < 2 ms), against the same in 80x50, where all rows fit.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +14,8 @@
 #include <vector>
 
 #include "bench/process_cpu.h"
+#include "tests/support/host_files.h"
+#include "tests/support/mapper_machine.h"
 #include "tests/support/pty_terminal.h"
 
 namespace {
@@ -100,6 +105,81 @@ void RetraceRate(const ProgramCopy& program) {
   }
 }
 
+// The name an entry of the browser shows: "\.." first, then the maps.
+std::u32string EntryName(int entry) {
+  if (entry == 0) return U"\\..";
+  char name[16];
+  std::snprintf(name, sizeof name, "M%03d", entry - 1);
+  return gk::test::U32(name);
+}
+
+bool Highlighted(const PtyTerminal& terminal, int entry) {
+  constexpr gk::Rgb kRed{0xAA, 0x00, 0x00};
+  const std::u32string name = EntryName(entry);
+  if (entry > 0 && terminal.RowText(1).find(name + U" [") == std::u32string::npos) return false;
+  for (int row = 2; row < terminal.Rows(); ++row) {
+    if (terminal.RowText(row).starts_with(name) && terminal.Background(1, row) == kRed) return true;
+  }
+  return false;
+}
+
+// Down and Up along the first column of the 50-row browser (185 maps): the
+// time from each key to the screen that shows the entry highlighted and its
+// information line. The p95 in milliseconds, or a negative number.
+double BrowserKeyP95(int rows) {
+  gk::pty::MapperMachine machine;
+  if (!machine.Problem().empty()) return -1;
+  for (int i = 0; i < 185; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "M%03d.MAP", i);
+    gk::testing::WriteHostFile(machine.GameDirectory().parent_path() / "MAPS" / name,
+                               std::string("\x07\0\0\0", 4) + std::string(22, '\0'));
+  }
+  PtyTerminal::Options options;
+  options.rows = rows;
+  options.workingDirectory = machine.GameDirectory().string();
+  options.environment = {"COLORTERM=truecolor"};
+  PtyTerminal terminal(machine.Binary().string(), {}, options);
+  constexpr gk::Rgb kBrown{0xAA, 0x55, 0x00};
+  if (!terminal.WaitFor([&] { return terminal.Background(1, 1) == kBrown; })) return -1;
+  terminal.Settle(300ms);
+  terminal.Type("u");
+  if (!terminal.WaitFor([&] { return Highlighted(terminal, 0); })) return -1;
+  terminal.Settle(200ms);
+  constexpr int kDepth = 40;
+  std::vector<double> milliseconds;
+  int entry = 0;
+  for (int pass = 0; pass < 6; ++pass) {
+    const bool down = pass % 2 == 0;
+    for (int step = 0; step < kDepth; ++step) {
+      entry += down ? 1 : -1;
+      const auto start = Clock::now();
+      terminal.Type(down ? "\x1b[B" : "\x1b[A");
+      if (!terminal.WaitFor([&] { return Highlighted(terminal, entry); })) return -1;
+      milliseconds.push_back(
+          std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      terminal.Settle(5ms);
+    }
+  }
+  terminal.Type("\x1b");
+  std::sort(milliseconds.begin(), milliseconds.end());
+  return milliseconds[static_cast<std::size_t>(0.95 * (milliseconds.size() - 1))];
+}
+
+void BrowserKeyLatency() {
+  const double windowed = BrowserKeyP95(24);
+  const double whole = BrowserKeyP95(50);
+  if (windowed < 0 || whole < 0) return std::puts("browser: the Mapper did not browse"), void();
+  std::printf(
+      "browser key to complete screen, p95: 80x24 through the window %.3f ms, 80x50 %.3f ms "
+      "(target p95 < 2 ms)\n",
+      windowed, whole);
+  std::printf(
+      "TABLE\tbrowser key to complete screen, 80x24 window, p95\t%.2f ms\t"
+      "the same in 80x50, all rows\t%.2f ms\t%.2f\u00d7\n",
+      windowed, whole, windowed / whole);
+}
+
 }  // namespace
 
 int main() {
@@ -108,4 +188,5 @@ int main() {
   KeyLatency(program);
   RetraceRate(program);
   IdleCpu(program);
+  BrowserKeyLatency();
 }

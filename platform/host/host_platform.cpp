@@ -24,7 +24,13 @@ void EnterStartingDirectory(HostDosFiles& files) {
   files.ChangeDirectory(dosPath);
 }
 
-// The card of DOSBox, or none when GKMAPPER_VESA=none.
+// The user's home, where paths typed as "~/..." begin; empty when unknown.
+std::string HomeDirectory() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr ? home : "";
+}
+
+// The card of DOSBox, or none when the vesa setting is "none".
 VesaCard VesaCardOf(const HostSettings& settings) {
   VesaCard card = DosBoxS3Card();
   card.present = settings.vesaBios;
@@ -34,21 +40,22 @@ VesaCard VesaCardOf(const HostSettings& settings) {
 }  // namespace
 
 HostPlatform::HostPlatform(int argc, char** argv)
-    : settings_(HostSettings::FromEnvironment()),
+    : settings_(HostSettings::Read()),
       terminal_(display_),
       console_(display_, speaker_, terminal_.clock),
       fonts_(Cp437ToUnicode),
       video_(display_, fonts_),
       graphics_(video_, display_),
-      files_(HostDosFiles::DrivesFromEnvironment(
-          settings_.drives.empty() ? nullptr : settings_.drives.c_str())),
-      process_(files_, terminal_.session, console_, argc, argv),
+      files_(settings_.drives, 'C', HomeDirectory()),
+      process_(files_, terminal_.session, console_, argc, argv, {}, settings_),
       vesa_(VesaCardOf(settings_)),
-      ipx_(std::getenv("GKMAPPER_IPX") ? std::getenv("GKMAPPER_IPX") : ""),
+      ipx_(settings_.ipxSetting.value),
+      ipxSeen_(ipx_, settings_.ipxSetting),
       platform_{display_,           console_,        video_,
                 graphics_,          files_,          process_,
                 terminal_.keyboard, terminal_.clock, terminal_.retrace,
-                speaker_,           vesa_,           ipx_} {
+                speaker_,           vesa_,           ipxSeen_} {
+  process_.SetExitNote([this] { return ipxSeen_.Note(); });
   EnterStartingDirectory(files_);
   terminal_.keys.TakeKeys(
       [this](const DosKey& key) { return TakeScreenshotKey(key, display_, files_); });

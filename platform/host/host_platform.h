@@ -9,6 +9,7 @@
 #include "platform/host/devices/sdl_speaker.h"
 #include "platform/host/dosfs/host_dos_files.h"
 #include "platform/host/host_settings.h"
+#include "platform/host/ipx_absence_note.h"
 #include "platform/host/ipx_tunnel_driver.h"
 #include "platform/host/terminal/terminal_host.h"
 #include "platform/platform.h"
@@ -45,6 +46,7 @@ class HostPlatform {
   HostProcess process_;
   TableVesaBios vesa_;
   IpxTunnelDriver ipx_;
+  IpxAbsenceNote ipxSeen_;
   Platform platform_;
 };
 

@@ -122,28 +122,13 @@ void IpxTunnelDriver::Register() {
 void IpxTunnelDriver::Request(std::uint16_t function, std::uint16_t socket, IpxEcb& ecb) {
   switch (function) {
     case ipx::kOpenSocket:
-      openSockets_.insert(socket);
+      // A fresh channel talks to whoever answers first again.
+      openSockets_[socket].reset();
       return;
-    case ipx::kSendPacket: {
+    case ipx::kSendPacket:
       ecb.inUse = 0;
-      ecb.completionCode = kFailed;
-      if (ecb.fragmentAddress == nullptr || ecb.fragmentSize < kHeaderSize) return;
-      std::uint8_t packet[kMaxPacketSize];
-      const std::size_t size = std::min<std::size_t>(ecb.fragmentSize, kMaxPacketSize);
-      std::copy_n(ecb.fragmentAddress, size, packet);
-      PutWord(packet, field::kChecksum, 0xFFFF);
-      PutWord(packet, field::kLength, static_cast<std::uint16_t>(size));
-      packet[field::kTransportControl] = 0;
-      // The immediate address decides where the packet goes.
-      std::copy(ecb.immediateAddress.begin(), ecb.immediateAddress.end(),
-                packet + field::kDestinationNode);
-      std::copy(network_.begin(), network_.end(), packet + field::kSourceNetwork);
-      std::copy(node_.begin(), node_.end(), packet + field::kSourceNode);
-      PutWord(packet, field::kSourceSocket, ecb.socket);
-      SendDatagram(packet, size);
-      ecb.completionCode = kCompleted;
+      ecb.completionCode = Send(ecb) ? kCompleted : kFailed;
       return;
-    }
     case ipx::kListenForPacket:
       if (openSockets_.count(ecb.socket) == 0) {
         ecb.inUse = 0;
@@ -166,7 +151,6 @@ void IpxTunnelDriver::Request(std::uint16_t function, std::uint16_t socket, IpxE
 }
 
 bool IpxTunnelDriver::Service() {
-  bool completed = false;
   for (int i = 0; i < kDatagramsPerService; ++i) {
     std::uint8_t datagram[2048];
     const ssize_t received = recv(socket_.Get(), datagram, sizeof datagram, MSG_DONTWAIT);
@@ -176,9 +160,12 @@ bool IpxTunnelDriver::Service() {
       if (errno == EAGAIN || errno == EWOULDBLOCK) break;
       continue;
     }
-    completed = Handle(datagram, static_cast<std::size_t>(received)) || completed;
+    // What arrived behind the packet that completed the listen stays queued
+    // for the next listen, so that a receiver that falls behind a little
+    // loses nothing of the stream.
+    if (Handle(datagram, static_cast<std::size_t>(received))) return true;
   }
-  return completed;
+  return false;
 }
 
 bool IpxTunnelDriver::Handle(const std::uint8_t* bytes, std::size_t size) {
@@ -195,19 +182,47 @@ bool IpxTunnelDriver::Handle(const std::uint8_t* bytes, std::size_t size) {
     }
     return false;
   }
+  const auto open = openSockets_.find(socket);
   if (!registered_ || listen_ == nullptr || listen_->socket != socket ||
-      openSockets_.count(socket) == 0) {
+      open == openSockets_.end()) {
     return false;
   }
+  // Once a peer has spoken on the socket, only that peer is heard: the
+  // broadcasts of a third station cannot stand in for its answers.
+  Node source;
+  std::copy_n(bytes + field::kSourceNode, source.size(), source.begin());
+  std::optional<Node>& peer = open->second;
+  if (peer && *peer != source) return false;
+  peer = source;
   IpxEcb& ecb = *listen_;
   listen_ = nullptr;
   if (ecb.fragmentAddress != nullptr) {
     std::copy_n(bytes, std::min<std::size_t>(size, ecb.fragmentSize), ecb.fragmentAddress);
   }
-  std::copy_n(bytes + field::kSourceNode, ecb.immediateAddress.size(),
-              ecb.immediateAddress.begin());
+  ecb.immediateAddress = source;
   ecb.completionCode = kCompleted;
   ecb.inUse = 0;
+  return true;
+}
+
+bool IpxTunnelDriver::Send(const IpxEcb& ecb) {
+  if (ecb.fragmentAddress == nullptr || ecb.fragmentSize < kHeaderSize) return false;
+  std::uint8_t packet[kMaxPacketSize];
+  const std::size_t size = std::min<std::size_t>(ecb.fragmentSize, kMaxPacketSize);
+  std::copy_n(ecb.fragmentAddress, size, packet);
+  // The header goes out as the program built it, as DOSBox's own IPX sends
+  // a DOS program's packets: the tunnel has no link layer, so the immediate
+  // address routes nothing. A packet to this very node would only come back.
+  if (registered_ && std::equal(node_.begin(), node_.end(), packet + field::kDestinationNode)) {
+    return true;
+  }
+  PutWord(packet, field::kChecksum, 0xFFFF);
+  PutWord(packet, field::kLength, static_cast<std::uint16_t>(size));
+  packet[field::kTransportControl] = 0;
+  std::copy(network_.begin(), network_.end(), packet + field::kSourceNetwork);
+  std::copy(node_.begin(), node_.end(), packet + field::kSourceNode);
+  PutWord(packet, field::kSourceSocket, ecb.socket);
+  SendDatagram(packet, size);
   return true;
 }
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
-#include <set>
 #include <string_view>
 
 #include "platform/host/file_descriptor.h"
@@ -17,11 +17,14 @@ namespace gk {
 // IPX packets travel as UDP datagrams through a tunnel server (DOSBox's
 // "ipxnet startserver" or any compatible one), which forwards each to the
 // client whose address is its destination node, or to every other client
-// for the broadcast node. The driver registers in the background from its
-// start; it is present once the server answered. Its socket is serviced in
-// every wait of the event loop: pings are answered there, and a packet for
-// an open socket completes the posted listen. A packet that finds no listen
-// posted is dropped, as under DOS.
+// for the broadcast node. Sends go where their header's destination node
+// says, as DOSBox sends a DOS program's packets; the ECB's immediate address
+// routes nothing. The driver registers in the background from its start; it
+// is present once the server answered. Its socket is serviced in every wait
+// of the event loop: pings are answered there, and a packet for an open
+// socket completes the posted listen. Once a socket has received from a
+// node, it takes packets only from that node until it is opened again. A
+// packet that finds no listen posted is dropped, as under DOS.
 class IpxTunnelDriver : public IpxDriver, public WaitSource {
  public:
   using Node = std::array<std::uint8_t, 6>;
@@ -47,6 +50,8 @@ class IpxTunnelDriver : public IpxDriver, public WaitSource {
   void Register();
   // Handles one datagram; true when it completed the posted listen.
   bool Handle(const std::uint8_t* bytes, std::size_t size);
+  // Sends the fragment; false when it holds no whole header.
+  bool Send(const IpxEcb& ecb);
   void AnswerPing(const std::uint8_t* ping);
   void SendDatagram(const std::uint8_t* bytes, std::size_t size);
 
@@ -55,7 +60,9 @@ class IpxTunnelDriver : public IpxDriver, public WaitSource {
   std::array<std::uint8_t, 4> network_{};
   Node node_{};
   std::chrono::steady_clock::time_point lastRegistration_{};
-  std::set<std::uint16_t> openSockets_;
+  // The open sockets, each with the node it has heard from since it was
+  // opened.
+  std::map<std::uint16_t, std::optional<Node>> openSockets_;
   IpxEcb* listen_ = nullptr;
 };
 

@@ -6,12 +6,19 @@
 namespace gk {
 
 void VirtualClock::Delay(std::uint32_t milliseconds) {
+  ++sleeps;
   std::uint64_t end = now_ + milliseconds;
   for (const auto& next : wakeSources_) {
     const std::optional<std::uint64_t> wake = next();
     if (wake && *wake > now_ && *wake < end) end = *wake;
   }
   AdvanceTo(end);
+}
+
+std::uint32_t VirtualClock::WaitForRequestOrKey(std::uint32_t milliseconds) {
+  const std::uint64_t start = now_;
+  Delay(milliseconds);
+  return static_cast<std::uint32_t>(now_ - start);
 }
 
 void VirtualClock::AdvanceTo(std::uint64_t time) {

@@ -20,6 +20,7 @@ namespace gk {
 class VirtualClock : public Clock {
  public:
   void Delay(std::uint32_t milliseconds) override;
+  std::uint32_t WaitForRequestOrKey(std::uint32_t milliseconds) override;
   std::uint64_t Milliseconds() override { return now_; }
 
   std::uint64_t Now() const { return now_; }
@@ -36,6 +37,8 @@ class VirtualClock : public Clock {
   void AddListener(std::function<void(std::uint64_t now)> listener);
   // What a failure message shows of the machine (the screen).
   std::function<std::string()> describe;
+  // The delays and waits made: each one a sleep of the host.
+  std::uint64_t sleeps = 0;
 
  private:
   std::uint64_t now_ = 0;

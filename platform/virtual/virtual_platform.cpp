@@ -27,7 +27,8 @@ VirtualPlatform::Drives::Drives(std::vector<VirtualDrive> drives) {
   }
   std::vector<DriveMount> mounts;
   for (const VirtualDrive& drive : drives) mounts.push_back({drive.letter, drive.hostDirectory});
-  files = std::make_unique<HostDosFiles>(std::move(mounts));
+  // The user's home, for host paths typed as "~/...", is C:'s directory.
+  files = std::make_unique<HostDosFiles>(std::move(mounts), 'C', driveC.string());
 }
 
 VirtualPlatform::VirtualPlatform() : VirtualPlatform(std::vector<VirtualDrive>{}) {}

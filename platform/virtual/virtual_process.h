@@ -26,6 +26,7 @@ class VirtualProcess : public Process {
   std::vector<std::string> Parameters() override { return parameters; }
   void DisableBreakCheck() override { breakCheckDisabled = true; }
   void Execute(std::string_view program, std::string_view commandTail) override;
+  void SetGameDirectory(std::string_view directory) override { gameDirectory = directory; }
   [[noreturn]] void Exit(int code) override;
 
   struct ExecCall {
@@ -36,6 +37,7 @@ class VirtualProcess : public Process {
   std::string ownPath = "C:\\GKMAPPER.EXE";
   std::vector<std::string> parameters;
   bool breakCheckDisabled = false;
+  std::string gameDirectory;
   std::vector<ExecCall> execCalls;
   // Plays the started program: print on the console, change files.
   std::function<void(const ExecCall&)> onExecute;

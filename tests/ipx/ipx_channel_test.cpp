@@ -1,5 +1,5 @@
 // The IPX channel on the virtual driver: set-up, timed and untimed waits,
-// keys, cancelling, and where sends go.
+// keys, cancelling, and the addresses of sends.
 #include "ipx/ipx_channel.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +52,7 @@ TEST_F(IpxChannelTest, TimedListenThatGetsNothingEndsAfterASecondAndLeavesNothin
   OpenIpxChannel(platform);
   EXPECT_FALSE(IpxRequest(platform, ipx::kListenForPacket, true));
   EXPECT_EQ(vp.clock.Now(), 1000u) << "1000 polls of 1 ms";
+  EXPECT_EQ(vp.clock.sleeps, 1u) << "slept through, not polled";
   EXPECT_EQ(TheIpxChannel.ecb.inUse, 0);
   ASSERT_FALSE(vp.ipx.requests.empty());
   EXPECT_EQ(vp.ipx.requests.back().function, ipx::kCancelEvent);
@@ -97,6 +98,7 @@ TEST_F(IpxChannelTest, UntimedListenWaitsPastTheBudget) {
   vp.ipx.QueuePacket({5000, kPeerNode, EndPacket()});
   EXPECT_TRUE(IpxRequest(platform, ipx::kListenForPacket, false));
   EXPECT_EQ(vp.clock.Now(), 5000u);
+  EXPECT_LE(vp.clock.sleeps, 5u) << "a budget's length at a time";
 }
 
 TEST_F(IpxChannelTest, ARequestCompletedAtOnceCountsEvenWithAKeyWaiting) {
@@ -107,7 +109,10 @@ TEST_F(IpxChannelTest, ARequestCompletedAtOnceCountsEvenWithAKeyWaiting) {
   EXPECT_EQ(vp.ipx.requests.back().function, ipx::kSendPacket) << "nothing cancelled";
 }
 
-TEST_F(IpxChannelTest, SendsGoToTheLastSenderUntilTheChannelIsOpenedAgain) {
+// The immediate address follows the last sender until the channel is opened
+// again, while the header keeps the broadcast node (which the tunnel routes
+// by).
+TEST_F(IpxChannelTest, TheImmediateAddressFollowsTheLastSenderAndTheHeaderStaysBroadcast) {
   Platform& platform = vp.platform();
   OpenIpxChannel(platform);
   ASSERT_TRUE(IpxRequest(platform, ipx::kSendPacket, false));

@@ -81,6 +81,7 @@ TEST_F(ExternalProgramTest, EditorWorksOnACopyInItsDirectoryThatGoesBackAfterwar
   EXPECT_EQ(call.program, "GKBUILD.EXE");
   EXPECT_EQ(call.commandTail, "ARENA");
   EXPECT_EQ(call.currentDirectory, "C:\\BUILD");
+  EXPECT_EQ(machine.process.gameDirectory, "C:\\GAME") << "the game's DOSBox settings";
   EXPECT_EQ(copySeen, kArena);
   EXPECT_EQ(Host("MAPS/ARENA.MAP"), kEdited);
   EXPECT_FALSE(HostExists("BUILD/ARENA.MAP"));
@@ -289,7 +290,7 @@ TEST_F(NewMapTest, NamesGetTheirExtensionAndCut) {
     const char* usermapName;
   };
   for (const Case& c : {Case{"", "UNNAMED.MAP", "unnamed.map", "UNNAMED"},
-                        Case{"abcdefghij", "ABCDEFGHIJ.M", "abcdefgh.m", "ABCDEFGH"},
+                        Case{"abcdefghij", "ABCDEFGHIJ.M", "abcdefgh.m", "ABCDEFGHIJ"},
                         Case{"dm.lvl", "DM.LVL", "dm.lvl", "DM"}}) {
     SCOPED_TRACE(c.typed);
     Type(c.typed);

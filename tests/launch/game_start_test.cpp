@@ -113,12 +113,14 @@ TEST_F(GameStartTest, CommandLinesHoldTheChosenOptionsInOrder) {
     WarpTitle = "none";
     FadeInPending = false;
     machine.process.execCalls.clear();
+    machine.process.gameDirectory.clear();
     WriteHostFile(machine.HostPath("GAME/COMMIT.DAT"), "COMMTYPE = 1\r\n");
     c.choose();
     const auto call = Start(c.start);
     EXPECT_EQ(call.program, c.program);
     EXPECT_EQ(call.commandTail, c.commandLine);
     EXPECT_EQ(call.currentDirectory, "C:\\GAME");
+    EXPECT_EQ(machine.process.gameDirectory, "C:\\GAME") << "its own DOSBox settings";
     EXPECT_TRUE(FadeInPending);
   }
 }

@@ -128,8 +128,8 @@ TEST_F(LaunchInTerminal, GameStartsWithItsCommandLineAndThePromptFollowsItsOutpu
                 {kF3, U"Command line: /q2 /tx /s2 -nosound -x"}};
   for (const auto& start : starts) {
     terminal->Type(start.key);
-    // The program writes on the terminal's normal screen, below what an
-    // earlier program left there.
+    // The program writes on the terminal's normal screen, below the
+    // Mapper's last line.
     int waitingRow = 0;
     ASSERT_TRUE(terminal->WaitFor([&] {
       waitingRow = LastRowOf(U"Press Enter to return to the Mapper.");
@@ -144,9 +144,10 @@ TEST_F(LaunchInTerminal, GameStartsWithItsCommandLineAndThePromptFollowsItsOutpu
     const int promptRow = RestartPromptRow();
     ASSERT_EQ(promptRow, waitingRow + 2) << Screen();
     EXPECT_EQ(terminal->RowText(promptRow).substr(0, 33), U" Press any key to restart Mapper ");
-    EXPECT_TRUE(terminal->AlternateScreen());
+    EXPECT_FALSE(terminal->AlternateScreen()) << "the prompt stays below the program's output";
     terminal->Type(" ");
     AtMainScreen();
+    EXPECT_TRUE(terminal->AlternateScreen());
   }
   terminal->Type("\x1b");
   const auto status = terminal->WaitForExit();

@@ -28,6 +28,10 @@ TEST(DemoGameTest, MakesMapsOfItsOwnAndTheirDescriptions) {
   const std::string descriptions = testing::ReadHostFile(folder.Path() / "MAPPER" / "DAVERAVE.DSC");
   EXPECT_NE(descriptions.find("[ARENA] Three halls and a grated vault\r\n"), std::string::npos);
   EXPECT_NE(descriptions.find("[THELON~1] "), std::string::npos);
+  // The normal mode, as the resolution screen offers it: *320x200.
+  const std::string config = testing::ReadHostFile(folder.Path() / "GORVASH" / "GORVASH.CFG");
+  EXPECT_NE(config.find("ScreenMode = 2\r\nScreenWidth = 320\r\nScreenHeight = 200\r\n"),
+            std::string::npos);
 
   VirtualPlatform machine({{'C', folder.Path()}});
   machine.Run([&](Platform& p) {

@@ -395,5 +395,121 @@ TEST_F(ExternalProgramPromptTest, MissingProgramComplainsSilentlyAndAsksAgain) {
   EXPECT_EQ(MapperSettings.ExternalProgramName, "EDIT") << "the name is left as it was";
 }
 
+// Host paths as the desktop shows them: the machine's C: is its home.
+class HostPathPromptsTest : public PathPromptsTest {
+ protected:
+  HostPathPromptsTest() {
+    WriteHostFile(machine.HostPath("Gorvash Games/Kelbrun Game/GK.EXE"), "game");
+    WriteHostFile(machine.HostPath("Gorvash Games/Map Tools/Make Map.exe"), "tool");
+    std::filesystem::create_directories(machine.HostPath("Gorvash Games/User Maps"));
+  }
+  std::string HostRoot() const { return machine.DriveC().string(); }
+  // The refusal on row 15, as the prompt shows it before it asks again.
+  void ExpectRefusal(const std::string& line) {
+    machine.PushCheck([this, line] {
+      EXPECT_NE(machine.Row(15).find(line), std::string::npos) << machine.Dump();
+      EXPECT_EQ(machine.Attribute(1, 15), 0x0C);
+    });
+  }
+};
+
+TEST_F(HostPathPromptsTest, HostPathsAreStoredInTheirDosForm) {
+  NextPrompt();
+  Answer(HostRoot() + "/Gorvash Games/Kelbrun Game/");
+  EXPECT_FALSE(machine.Run(PromptGameDirectory).has_value());
+  EXPECT_EQ(MapperSettings.GameDirectory, "C:\\GORVAS~1\\KELBRU~1");
+
+  NextPrompt();
+  Answer("~/Gorvash Games/User Maps");
+  EXPECT_FALSE(machine.Run(PromptMapDirectory).has_value());
+  EXPECT_EQ(MapperSettings.MapDirectory, "C:\\GORVAS~1\\USERMA~1");
+  EXPECT_EQ(MapperSettings.MapRootDirectory, "C:\\GORVAS~1\\USERMA~1");
+
+  NextPrompt();
+  Answer("~/Gorvash Games/Map Tools/Make Map.exe");
+  EXPECT_FALSE(machine.Run(PromptExternalProgram).has_value());
+  EXPECT_EQ(MapperSettings.ExternalProgram, "C:\\GORVAS~1\\MAPTOO~1\\MAKEMA~1.EXE");
+  EXPECT_EQ(MapperSettings.ExternalProgramName, "MAKEMA~1");
+}
+
+TEST_F(HostPathPromptsTest, MissingHostDirectoryIsMadeUnderItsHostName) {
+  MapperSettings.GameDirectory.Assign("C:\\GAMES\\GK");
+  const std::string typed = "~/Gorvash Games/New Maps of Ann";
+  NextPrompt();
+  Answer(typed);
+  machine.PushCheck([this, typed] {
+    EXPECT_NE(machine.Row(15).find("Directory " + typed + " does not exist !"), std::string::npos);
+  });
+  machine.PushKey('y');
+  EXPECT_FALSE(machine.Run(PromptMapDirectory).has_value());
+  EXPECT_TRUE(std::filesystem::is_directory(machine.HostPath("Gorvash Games/New Maps of Ann")));
+  EXPECT_EQ(MapperSettings.MapDirectory, "C:\\GORVAS~1\\NEWMAP~1");
+}
+
+// "a b" is "AB~1": 4 host characters, 5 in DOS. Fifteen of them are 62
+// characters typed and 77 as DOS names them.
+TEST_F(HostPathPromptsTest, PathTooLongEvenAsAliasesIsRefusedAndNothingIsMade) {
+  MapperSettings.GameDirectory.Assign("C:\\GAMES\\GK");
+  std::string deep = "~";
+  for (int level = 0; level < 14; ++level) deep += "/a b";
+  std::filesystem::create_directories(machine.HostPath(deep.substr(2)));
+  NextPrompt();
+  Answer(deep + "/a b");
+  ExpectRefusal("Too long for DOS: at most 66 characters, as DOS names it");
+  NextPrompt();
+  Answer("C:\\ELSE");
+  EXPECT_FALSE(machine.Run(PromptMapDirectory).has_value());
+  EXPECT_EQ(MapperSettings.MapDirectory, "C:\\ELSE");
+  EXPECT_TRUE(std::filesystem::is_empty(machine.HostPath(deep.substr(2))));
+  EXPECT_EQ(machine.speaker.tones.size(), 1u);
+}
+
+TEST_F(HostPathPromptsTest, AFullFieldIsRefusedAsPossiblyCut) {
+  NextPrompt();
+  machine.PushText(std::string(80, 'x'));
+  machine.PushCheck([this] {
+    EXPECT_EQ(machine.Text(5, 11, 72), std::string(72, 'x'));
+    EXPECT_EQ(machine.Char(77, 11), 0xBA) << "the frame stays";
+  });
+  machine.PushKey(kEnter);
+  ExpectRefusal("The path fills the whole field and may be cut: type a shorter one");
+  NextPrompt();
+  Answer("C:\\GAMES\\GK");
+  EXPECT_FALSE(machine.Run(PromptGameDirectory).has_value());
+  EXPECT_EQ(MapperSettings.GameDirectory, "C:\\GAMES\\GK");
+}
+
+TEST_F(HostPathPromptsTest, HostPathNoDriveHoldsIsRefused) {
+  NextPrompt();
+  Answer("/gk-no-such-folder/at all");
+  ExpectRefusal("Not found on any DOS drive: /gk-no-such-folder/at all");
+  NextPrompt();
+  Answer("C:\\GAMES\\GK");
+  EXPECT_FALSE(machine.Run(PromptGameDirectory).has_value());
+}
+
+// A long DOS path in every message: each stays within its row, and its end
+// is what is kept.
+TEST_F(HostPathPromptsTest, LongPathsInMessagesStayWithinTheirRows) {
+  const std::string longest = "C:\\" + std::string(63, 'D');
+  MapperSettings.GameDirectory.Assign(longest);
+  NextPrompt();
+  machine.PushCheck([this] {
+    const std::string status = machine.Row(25);
+    EXPECT_NE(status.find("Leave blank if you want "), std::string::npos) << status;
+    EXPECT_NE(status.find("DDDD"), std::string::npos) << status;
+  });
+  Answer(longest.substr(0, 64) + "E");
+  machine.PushCheck([this] {
+    const std::string row = machine.Row(15);
+    EXPECT_NE(row.find("Directory ..."), std::string::npos) << row;
+    EXPECT_NE(row.find("DDDE does not exist !"), std::string::npos) << row;
+  });
+  machine.PushKey('n');
+  NextPrompt();
+  Answer("C:\\ELSE");
+  EXPECT_FALSE(machine.Run(PromptMapDirectory).has_value());
+}
+
 }  // namespace
 }  // namespace gk

@@ -48,8 +48,8 @@ Rgb ToRgb(const VTermScreen* screen, VTermColor colour) {
 }
 
 // Walks the bytes as a terminal parser would, reporting printed characters
-// and everything that is not a CSI, an OSC, DCS or APC ended by ST, or
-// printable text.
+// and everything that is not a CSI, an OSC, DCS or APC ended by ST, ESC >,
+// or printable text.
 void Scan(std::string_view bytes, const std::function<void(char32_t)>& printed,
           const std::function<void(std::string)>& fault) {
   std::size_t i = 0;
@@ -72,6 +72,8 @@ void Scan(std::string_view bytes, const std::function<void(char32_t)>& printed,
         if (at(k) != 0x1B || at(k + 1) != '\\')
           fault("string not ended by ST at " + std::to_string(i));
         i = k + 2;
+      } else if (at(i + 1) == '>') {
+        i += 2;  // DECKPNM, the keypad's numeric mode
       } else {
         fault("escape ESC " + std::to_string(at(i + 1)) + " at " + std::to_string(i));
         i += 2;

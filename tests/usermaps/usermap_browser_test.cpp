@@ -293,6 +293,47 @@ TEST_F(UsermapBrowser, InsReplacesAndRemovesTheDescription) {
   EXPECT_EQ(DescriptionFile(), "");
 }
 
+// A map listed under its alias shows its long host name until it has a
+// description of its own.
+TEST_F(UsermapBrowser, AnAliasedMapShowsItsLongNameUntilItIsDescribed) {
+  Map("MAPS/The Long Hall of Echoes.map", EmptyMap() + std::string(3000, '\0'));
+  NextShowing();
+  Extended(scan::kDown);
+  Check([this] {
+    EXPECT_EQ(CellText(1), "THELON~1");
+    EXPECT_NE(machine.Row(1).find(" The Long Hall of Echoes [2 Kb] "), std::string::npos)
+        << machine.Row(1);
+    EXPECT_EQ(machine.Attribute(1, 1), 0x13);
+  });
+  Extended(scan::kInsert);
+  Keys("Echoes");
+  machine.PushKey(key::kEnter);
+  NextShowing();
+  Check([this] {
+    EXPECT_NE(machine.Row(1).find(" Echoes [2 Kb] "), std::string::npos) << machine.Row(1);
+    EXPECT_EQ(machine.Attribute(1, 1), 0x1B);
+  });
+  ThenEsc();
+  Browse();
+  EXPECT_EQ(DescriptionFile(), "[THELON~1] Echoes\r\n");
+}
+
+// Long names in code page 437, '?' for what it has no form for, cut so that
+// the size still fits the row.
+TEST_F(UsermapBrowser, LongNamesAreShownInCodePage437AndCutBeforeTheSize) {
+  Map("MAPS/Caf\xC3\xA9 \xE2\x82\xAC.map");
+  Map("MAPS/" + std::string(100, 'z') + ".map");
+  NextShowing();
+  Extended(scan::kDown);
+  Check([this] {
+    EXPECT_NE(machine.Row(1).find(" Caf\x82 ? [1 Kb] "), std::string::npos) << machine.Row(1);
+  });
+  Extended(scan::kDown);
+  Check([this] { EXPECT_EQ(machine.Row(1), std::string(72, 'z') + " [1 Kb] "); });
+  ThenEsc();
+  Browse();
+}
+
 // A host name holding console controls is measured, shown inside the
 // information line as glyphs, and chosen by its own bytes.
 TEST_F(UsermapBrowser, MapNamesWithControlBytesAreShownAndChosen) {

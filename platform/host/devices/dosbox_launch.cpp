@@ -1,3 +1,4 @@
+// One DOSBox run for one DOS program: its files, its configurations, the run itself.
 #include "platform/host/devices/dosbox_launch.h"
 
 #include <sys/wait.h>
@@ -52,6 +53,29 @@ bool WriteFile(const fs::path& path, const std::string& content) {
   return static_cast<bool>(out.flush());
 }
 
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The player's configurations, without their [autoexec], copied beside the
+// Mapper's: the -conf options that read them, in order.
+std::vector<std::string> PlayerConfigurations(const DosBoxStart& start, const fs::path& directory) {
+  std::vector<std::optional<fs::path>> sources{
+      PlayerDosBoxConfiguration(start.dosboxCommand, directory / "printconf")};
+  if (!start.gameDirectory.empty()) {
+    sources.push_back(GameDosBoxConfiguration(start.gameDirectory));
+  }
+  std::vector<std::string> options;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (!sources[i]) continue;
+    const fs::path copy = directory / ("player" + std::to_string(i + 1) + ".conf");
+    if (!WriteFile(copy, WithoutAutoexec(ReadFile(*sources[i])))) continue;
+    options.insert(options.end(), {"-conf", copy.string()});
+  }
+  return options;
+}
+
 // The launcher's instructions: directory, NUL, program, NUL, tail.
 std::string LaunchInstructions(const DosBoxStart& start) {
   std::string text = start.currentDirectory;
@@ -87,6 +111,8 @@ std::optional<DosBoxLaunch> DosBoxLaunch::Prepare(const DosBoxStart& start, std:
   const fs::path configuration = *directory / "dosbox.conf";
   std::vector<std::string> arguments =
       start.dosboxCommand.empty() ? std::vector<std::string>{command} : start.dosboxCommand;
+  const std::vector<std::string> player = PlayerConfigurations(start, *directory);
+  arguments.insert(arguments.end(), player.begin(), player.end());
   arguments.insert(arguments.end(), {"-conf", configuration.string(), "-exit"});
   DosBoxLaunch launch(*dosbox, std::move(arguments), *directory);
 

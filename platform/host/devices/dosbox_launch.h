@@ -1,3 +1,4 @@
+// One DOSBox run for one DOS program: its files, its configurations, the run itself.
 #pragma once
 
 #include <filesystem>
@@ -21,11 +22,15 @@ struct DosBoxStart {
   std::string currentDirectory;  // DOS, with drive: "C:\GAMES\GK", "C:\"
   std::string program;           // DOS path, with drive
   std::string commandTail;       // as the program gets it, cut to 126 bytes
+  std::string gameDirectory;     // host directory of the game; empty: none
 };
 
 // One run of DOSBox for one DOS program. The launcher reads the program and
 // its tail from a file in a private temporary directory (mounted as a drive
-// of its own), so that the tail reaches the program byte for byte.
+// of its own), so that the tail reaches the program byte for byte. DOSBox
+// reads three configurations, later ones winning for the same key: the
+// player's primary one, a dosbox.conf in the game directory, and the
+// Mapper's mounts and IPX lines; the first two without their [autoexec].
 class DosBoxLaunch {
  public:
   // Checks that DOSBox and the launcher exist and writes the files; on

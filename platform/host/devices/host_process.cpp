@@ -21,11 +21,6 @@ namespace {
 
 constexpr const char* kNoCurrentDirectory = "the current directory is gone";
 
-std::string Setting(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : fallback;
-}
-
 // The file-name part of a DOS path, upper case, as DOS shows it.
 std::string FileNamePart(std::string_view dosPath) {
   const std::size_t cut = dosPath.find_last_of("\\/:");
@@ -44,12 +39,12 @@ bool ReachableDirectory(std::string_view dosPath) {
 }  // namespace
 
 HostProcess::HostProcess(HostDosFiles& files, TerminalControl& terminal, Console& console, int argc,
-                         char** argv, std::string launcherFile)
+                         char** argv, std::string launcherFile, const HostSettings& settings)
     : files_(files),
       terminal_(terminal),
       console_(console),
-      dosboxCommand_(SplitOnBlanks(Setting("GKMAPPER_DOSBOX", "dosbox"))),
-      ipx_(ParseIpxTunnel(Setting("GKMAPPER_IPX", ""))),
+      dosboxCommand_(settings.dosboxCommand),
+      ipx_(settings.ipx),
       launcherFile_(launcherFile.empty() ? DosLauncherHostPath(ExecutableHostPath())
                                          : std::move(launcherFile)) {
   for (int i = 1; i < argc; ++i) parameters_.emplace_back(argv[i]);
@@ -78,6 +73,10 @@ void HostProcess::DisableBreakCheck() {
 
 void HostProcess::Exit(int code) {
   terminal_.Restore();
+  if (exitNote_) {
+    if (const std::string note = exitNote_(); !note.empty())
+      std::fprintf(stderr, "%s\n", note.c_str());
+  }
   std::fflush(nullptr);
   std::exit(code);
 }
@@ -146,6 +145,9 @@ std::optional<std::string> HostProcess::RunInDosBox(const std::string& hostPath,
   for (const auto& drive : files_.Drives())
     start.mounts.push_back({drive.letter, drive.hostDirectory});
   start.ipx = ipx_;
+  if (!gameDirectory_.empty()) {
+    start.gameDirectory = files_.HostPath(gameDirectory_).value_or(std::string());
+  }
   start.currentDirectory = fresh.DosPathOf(*directory);
   // DOS EXEC runs no batch files: their interpreter does, as the shell would.
   start.program = batch ? "Z:\\COMMAND.COM" : program;

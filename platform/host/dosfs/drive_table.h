@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gk {
@@ -14,12 +15,13 @@ struct DriveMount {
 
 namespace dosfs {
 
-// The drive table from the GKMAPPER_DRIVES setting, such as
-// "D=/mnt/maps;E=/srv/gk", sorted by letter. C: is the host root "/" unless
-// the setting names it. Entries that are no letter, '=' and an absolute
-// directory, and second entries for a letter, are skipped: a bad setting
-// costs the drive, never the start. A null setting gives C: alone.
-std::vector<DriveMount> ParseDriveSetting(const char* setting);
+// The drive table from the drives setting, such as "D=/mnt/maps;E=/srv/gk",
+// sorted by letter. C: is the host root "/" unless the setting names it;
+// empty entries (";;", a final ";") are passed over. An entry that is no
+// letter, '=' and an absolute directory, or a second entry for a letter,
+// makes the whole setting unusable: then `problem` says why and the table
+// is empty.
+std::vector<DriveMount> ParseDriveSetting(std::string_view setting, std::string& problem);
 
 // The directory without trailing slashes ("/" stays "/").
 std::string WithoutTrailingSlashes(std::string directory);

@@ -16,6 +16,7 @@
 #include "platform/host/dosfs/host_errors.h"
 #include "platform/host/dosfs/name_pattern.h"
 #include "platform/host/dosfs/short_names.h"
+#include "platform/host/terminal/cp437.h"
 
 namespace gk {
 namespace {
@@ -109,7 +110,8 @@ struct HostDosFiles::Located {
   }
 };
 
-HostDosFiles::HostDosFiles(std::vector<DriveMount> drives, char currentDrive) {
+HostDosFiles::HostDosFiles(std::vector<DriveMount> drives, char currentDrive, std::string home)
+    : home_(std::move(home)) {
   for (DriveMount& mount : drives) {
     mount.letter = dosfs::UpperAscii(mount.letter);
     if (mount.letter < 'A' || mount.letter > 'Z' || drives_[mount.letter - 'A']) continue;
@@ -123,10 +125,6 @@ HostDosFiles::HostDosFiles(std::vector<DriveMount> drives, char currentDrive) {
   } else if (!mounts_.empty()) {
     currentDrive_ = mounts_.front().letter - 'A';
   }
-}
-
-std::vector<DriveMount> HostDosFiles::DrivesFromEnvironment(const char* gkmapperDrives) {
-  return dosfs::ParseDriveSetting(gkmapperDrives);
 }
 
 // ---- Paths and names ----
@@ -549,10 +547,19 @@ std::optional<std::string> HostDosFiles::HostPath(std::string_view dosPath) {
   return located.HostPath();
 }
 
-std::string HostDosFiles::DosPathOf(const std::string& hostPath) {
+std::string HostDosFiles::ExpandedHostPath(std::string_view hostPath) const {
+  if (hostPath.starts_with("~/")) {
+    return home_.empty() ? std::string() : home_ + std::string(hostPath.substr(1));
+  }
+  return hostPath.starts_with("/") ? std::string(hostPath) : std::string();
+}
+
+std::string HostDosFiles::DosPathOf(std::string_view hostPath) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::path wanted = fs::weakly_canonical(hostPath, error);
+  const std::string expanded = ExpandedHostPath(hostPath);
+  if (expanded.empty()) return {};
+  const fs::path wanted = fs::weakly_canonical(expanded, error);
   if (error) return {};
   const DriveMount* best = nullptr;
   fs::path below;
@@ -569,13 +576,27 @@ std::string HostDosFiles::DosPathOf(const std::string& hostPath) {
     }
   }
   if (best == nullptr) return {};
+  std::vector<std::string> components;
+  for (const fs::path& component : below) {
+    if (component != "." && !component.empty()) components.push_back(component.native());
+  }
   std::string dosPath{best->letter, ':'};
   std::string hostDirectory = best->hostDirectory;
-  for (const fs::path& component : below) {
-    if (component == ".") continue;
-    int listError = 0;
-    const dosfs::DirectoryNames* names = NamesOf(hostDirectory, listError);
-    const auto* entry = names == nullptr ? nullptr : names->FindHostName(component.native());
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const std::string& name = components[i];
+    std::vector<std::string> listing;
+    if (dosfs::ListHostDirectory(hostDirectory, listing) != 0) return {};
+    dosfs::DirectoryNames& names = names_[hostDirectory];
+    names.Update(listing);
+    const dosfs::DirectoryNames::Entry* entry = names.FindHostName(name);
+    dosfs::DirectoryNames future;
+    if (entry == nullptr && i + 1 == components.size()) {
+      // The name it would get: the next entry the host lists.
+      future = names;
+      listing.push_back(name);
+      future.Update(listing);
+      entry = future.FindHostName(name);
+    }
     if (entry == nullptr) return {};
     dosPath += '\\';
     dosPath += entry->dosName;
@@ -583,6 +604,23 @@ std::string HostDosFiles::DosPathOf(const std::string& hostPath) {
   }
   if (dosPath.size() == 2) dosPath += '\\';
   return dosPath;
+}
+
+DosError HostDosFiles::MakeHostDirectory(std::string_view hostPath) {
+  const std::string expanded = ExpandedHostPath(hostPath);
+  if (expanded.empty() || DosPathOf(hostPath).empty()) return kDosPathNotFound;
+  if (mkdir(expanded.c_str(), 0777) != 0) {
+    return dosfs::DosErrorFromErrno(errno, dosfs::ErrnoContext::Path);
+  }
+  return kDosOk;
+}
+
+std::string HostDosFiles::LongNameOf(std::string_view dosPath) {
+  Located located;
+  if (Locate(dosPath, located) != kDosOk || located.isRoot) return {};
+  if (located.kind != EntryKind::File && located.kind != EntryKind::Directory) return {};
+  if (dosfs::UpperAscii(located.hostName) == located.dosName) return {};
+  return Utf8ToCp437(located.hostName);
 }
 
 }  // namespace gk

@@ -24,10 +24,9 @@ namespace gk {
 // also for a program that runs as root.
 class HostDosFiles : public DosFiles {
  public:
-  explicit HostDosFiles(std::vector<DriveMount> drives, char currentDrive = 'C');
-
-  // The drive table from the GKMAPPER_DRIVES setting (null when unset).
-  static std::vector<DriveMount> DrivesFromEnvironment(const char* gkmapperDrives);
+  // `home`: the directory of host paths typed as "~/..." (empty: none).
+  explicit HostDosFiles(std::vector<DriveMount> drives, char currentDrive = 'C',
+                        std::string home = {});
 
   DosError Open(std::string_view path, OpenAccess access, DosHandle& handle) override;
   DosError Create(std::string_view path, std::uint8_t attributes, DosHandle& handle) override;
@@ -54,14 +53,13 @@ class HostDosFiles : public DosFiles {
   std::uint8_t GetCurrentDrive() override;
   std::uint8_t SetCurrentDrive(std::uint8_t drive) override;
   bool SameFile(std::string_view a, std::string_view b) override;
+  std::string DosPathOf(std::string_view hostPath) override;
+  DosError MakeHostDirectory(std::string_view hostPath) override;
+  std::string LongNameOf(std::string_view dosPath) override;
 
   // For the host layer, not for the system:
   // The host path of an existing file or directory.
   std::optional<std::string> HostPath(std::string_view dosPath);
-  // The DOS path of a host path through the drive table and the 8.3 names,
-  // such as "C:\GAMES\GK\GKMAPPER"; empty when no drive holds it or a
-  // component does not exist.
-  std::string DosPathOf(const std::string& hostPath);
   const std::vector<DriveMount>& Drives() const { return mounts_; }
 
  private:
@@ -83,7 +81,10 @@ class HostDosFiles : public DosFiles {
                                        std::string_view pattern, std::uint8_t attributeMask,
                                        int& error);
 
+  std::string ExpandedHostPath(std::string_view hostPath) const;
+
   std::vector<DriveMount> mounts_;
+  std::string home_;
   std::array<std::optional<Drive>, 26> drives_;
   int currentDrive_ = 2;
   std::map<std::string, dosfs::DirectoryNames> names_;  // by host directory

@@ -106,6 +106,30 @@ int UnicodeToCp437(char32_t character) {
   return found->second;
 }
 
+std::string Utf8ToCp437(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+    bool valid = (lead < 0x80 || lead >= 0xC2) && lead < 0xF5 && i + length <= text.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      character = character << 6 | (next & 0x3F);
+    }
+    if (!valid) {
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    i += length;
+    const int code = UnicodeToCp437(character);
+    out.push_back(code < 0x20 || code == 0x7F ? '?' : static_cast<char>(code));
+  }
+  return out;
+}
+
 bool Cp437WidthAgreed(std::uint8_t code) {
   return kWidthDisputed[code] == '.';
 }

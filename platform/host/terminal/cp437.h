@@ -23,6 +23,11 @@ std::string_view Cp437ToUtf8(std::uint8_t code);
 // when they arrive as Unicode.
 int UnicodeToCp437(char32_t character);
 
+// UTF-8 text (a host file name) in code page 437, each character as a
+// typed one would be; '?' for a character code page 437 has no form for,
+// for a control character and for each byte that is not UTF-8.
+std::string Utf8ToCp437(std::string_view text);
+
 // True when terminals agree that the glyph of this code is one cell wide
 // (ASCII, and glyphs that are neither East Asian ambiguous, nor emoji
 // candidates, nor arrows or geometric shapes: letters like Ç, ░ and ⌂).

@@ -46,13 +46,20 @@ std::array<Rgb, 16> TextColours(const Dac& dac) {
   return colours;
 }
 
+// Cells outside the Mapper's screen are black, whatever the terminal's own
+// background is.
 PaintedCell Paint(const ScreenCell& cell, const TextColourValues& values) {
-  const auto value = [&values](std::uint8_t colour) {
-    return colour == kTerminalDefaultColour ? kDefaultColourValue : values[colour & 15];
+  const auto value = [&values](std::uint8_t colour, std::uint32_t outside) {
+    return colour == kTerminalDefaultColour ? outside : values[colour & 15];
   };
-  return {
-      cell.glyph, {value(cell.foreground), value(cell.background), cell.blink}, cell.widthAgreed};
+  return {cell.glyph,
+          {value(cell.foreground, kDefaultColourValue), value(cell.background, kBlackColourValue),
+           cell.blink},
+          cell.widthAgreed};
 }
+
+// A cell as a clear in black leaves it.
+constexpr PaintedCell kClearedCell{U' ', {kDefaultColourValue, kBlackColourValue, false}, true};
 
 ScreenCell TextCellAt(const Display& display, int column, int row) {
   const auto offset = static_cast<std::size_t>(((row - 1) * kScreenColumns + (column - 1)) * 2);
@@ -77,6 +84,7 @@ struct ScreenRenderer::State {
   std::optional<std::string_view> cursorShape;
   bool mouseReporting = false;
   bool viewportScrolled = false;                // by the wheel: the window stays put
+  bool normalScreen = false;                    // ContinueOnNormalScreen
   std::optional<std::pair<int, int>> cursorAt;  // row, column
   // The mode of the last render, to notice mode changes.
   std::optional<VideoMode> mode;
@@ -91,6 +99,7 @@ struct ScreenRenderer::State {
   std::optional<PictureProtocol> imageShown;
 
   ColourEncoding Encoding() const;
+  Viewport ViewportOf(const Display& display) const;
   void StartRepaint(std::string& out);
   void DeleteImage(std::string& out);
   void FollowMode(const Display& display);
@@ -115,12 +124,8 @@ bool TermIsMultiplexer(std::string_view term) {
   return term.starts_with("screen") || term.starts_with("tmux");
 }
 
-PictureProtocol ChoosePictureProtocol(bool kittyAnswered, bool sixelAttribute,
-                                      std::string_view term, std::string_view kittyWindowId) {
-  if (kittyAnswered || term == "xterm-kitty" ||
-      (!kittyWindowId.empty() && !TermIsMultiplexer(term))) {
-    return PictureProtocol::Kitty;
-  }
+PictureProtocol ChoosePictureProtocol(bool kittyAnswered, bool sixelAttribute) {
+  if (kittyAnswered) return PictureProtocol::Kitty;
   return sixelAttribute ? PictureProtocol::Sixel : PictureProtocol::Braille;
 }
 
@@ -133,7 +138,7 @@ PictureSize PictureSizeOn(const TerminalProperties& terminal) {
 }
 
 bool TerminalFitsScreen(const TerminalProperties& terminal) {
-  return terminal.columns >= kScreenColumns && terminal.rows >= 25;
+  return terminal.columns >= kScreenColumns && terminal.rows >= kLeastTerminalRows;
 }
 
 ScreenRenderer::ScreenRenderer(const TerminalProperties& terminal)
@@ -151,7 +156,28 @@ void ScreenRenderer::SetTerminal(const TerminalProperties& terminal) {
 
 void ScreenRenderer::Invalidate() {
   state_->known = false;
+  state_->normalScreen = false;
   state_->palette.reset();
+}
+
+void ScreenRenderer::ContinueOnNormalScreen(const Display& display) {
+  State& state = *state_;
+  state.normalScreen = true;
+  state.known = true;
+  state.mode = display.mode;
+  state.modeRows = ModeRows(display);
+  state.viewportTop = 1;
+  state.viewportScrolled = false;
+  state.columns = std::clamp(state.terminal.columns, 0, kScreenColumns);
+  state.rows = std::clamp(std::min(state.terminal.rows, state.modeRows), 0, kMaxScreenRows);
+  const TextColourValues values = ColourValues(state.Encoding(), TextColours(display.dac));
+  const std::vector<ScreenCell> cells = state.TextCells(display);
+  state.shown.clear();
+  for (const ScreenCell& cell : cells) state.shown.push_back(Paint(cell, values));
+  state.rendition = GraphicRendition{};
+  state.cursorShown.reset();
+  state.cursorShape.reset();
+  state.cursorAt.reset();
 }
 
 std::string ScreenRenderer::Repaint(const Display& display) {
@@ -181,8 +207,9 @@ std::string ScreenRenderer::TooSmallNotice() {
   return out;
 }
 
+// The normal screen keeps the terminal's own palette for what is on it.
 ColourEncoding ScreenRenderer::State::Encoding() const {
-  if (terminal.paletteChanges) return ColourEncoding::Palette;
+  if (terminal.paletteChanges && !normalScreen) return ColourEncoding::Palette;
   return terminal.colours == TerminalColours::TrueColour ? ColourEncoding::TrueColour
                                                          : ColourEncoding::Colours256;
 }
@@ -191,7 +218,7 @@ void ScreenRenderer::State::StartRepaint(std::string& out) {
   State& state = *this;
   state.columns = std::clamp(terminal.columns, 0, kScreenColumns);
   state.rows = std::clamp(terminal.rows, 0, kMaxScreenRows);
-  state.shown.assign(static_cast<std::size_t>(state.columns * state.rows), PaintedCell{});
+  state.shown.assign(static_cast<std::size_t>(state.columns * state.rows), kClearedCell);
   state.rendition = GraphicRendition{};
   state.palette.reset();
   state.cursorShown.reset();
@@ -199,8 +226,13 @@ void ScreenRenderer::State::StartRepaint(std::string& out) {
   state.cursorAt.reset();
   out.append(kResetRendition);
   DeleteImage(out);
-  out.append(kClearScreen);
+  out.append(kClearScreenBlack);
   state.known = true;
+}
+
+Viewport ScreenRenderer::State::ViewportOf(const Display& display) const {
+  const int modeRows = ModeRows(display);
+  return {modeRows, normalScreen ? modeRows : terminal.rows, viewportTop};
 }
 
 // A sixel image is part of the screen and goes with its clearing; a kitty
@@ -222,13 +254,11 @@ void ScreenRenderer::State::FollowMode(const Display& display) {
   if (leavesGraphics) state.known = false;
   state.mode = display.mode;
   state.modeRows = ModeRows(display);
-  const Viewport viewport{ModeRows(display), terminal.rows, viewportTop};
-  if (!viewportScrolled) viewportTop = FollowCursor(viewport, display.cursor.row);
+  if (!viewportScrolled) viewportTop = FollowWork(ViewportOf(display), display);
 }
 
 void ScreenRenderer::State::SendMouseReporting(const Display& display, std::string& out) {
-  const bool wanted =
-      display.mode != VideoMode::Graphics640x480 && terminal.rows < ModeRows(display);
+  const bool wanted = display.mode != VideoMode::Graphics640x480 && ViewportOf(display).Windowed();
   if (wanted == mouseReporting) return;
   out.append(wanted ? kMouseReportingOn : kMouseReportingOff);
   mouseReporting = wanted;
@@ -269,7 +299,7 @@ std::vector<ScreenCell> ScreenRenderer::State::WantedCells(const Display& displa
 
 std::vector<ScreenCell> ScreenRenderer::State::TextCells(const Display& display) const {
   std::vector<ScreenCell> cells(static_cast<std::size_t>(columns * rows));
-  const Viewport viewport{ModeRows(display), terminal.rows, viewportTop};
+  const Viewport viewport = ViewportOf(display);
   for (int row = 1; row <= rows; ++row) {
     const int modeRow = viewport.ModeRowAt(row);
     if (modeRow == 0) continue;
@@ -346,8 +376,7 @@ void ScreenRenderer::State::SendImage(const Display& display, const std::array<R
 
 void ScreenRenderer::State::SendCursor(const Display& display, std::string& out) {
   State& state = *this;
-  const Viewport viewport{ModeRows(display), terminal.rows, viewportTop};
-  const int row = viewport.TerminalRowOf(display.cursor.row);
+  const int row = ViewportOf(display).TerminalRowOf(display.cursor.row);
   const int column = display.cursor.column;
   const bool show = display.mode != VideoMode::Graphics640x480 && display.cursor.Visible() &&
                     row >= 1 && row <= state.rows && column >= 1 && column <= state.columns;
@@ -378,9 +407,8 @@ int ScreenRenderer::ViewportTop() const {
 void ScreenRenderer::ScrollViewport(int rows) {
   State& state = *state_;
   const Viewport viewport{state.modeRows, state.terminal.rows, state.viewportTop};
-  const int window = viewport.WindowRows();
-  if (state.terminal.rows >= state.modeRows || window == 0) return;
-  state.viewportTop = std::clamp(state.viewportTop + rows, 1, state.modeRows - window);
+  if (!viewport.Windowed() || viewport.WindowRows() == 0 || state.normalScreen) return;
+  state.viewportTop = std::clamp(state.viewportTop + rows, viewport.FirstTop(), viewport.LastTop());
   state.viewportScrolled = true;
 }
 

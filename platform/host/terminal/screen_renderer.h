@@ -44,24 +44,25 @@ struct TerminalProperties {
 // The colour mode for COLORTERM's value (empty when unset).
 TerminalColours TerminalColoursFromColorterm(std::string_view colorterm);
 
-// True for a TERM of tmux or screen, which draw into another terminal.
+// True for a TERM of tmux or screen, which draw into another terminal: they
+// get no query that they could take for something else.
 bool TermIsMultiplexer(std::string_view term);
 
-// The picture protocol for what the terminal told of itself: kitty graphics
-// when it answered the kitty graphics query, when TERM is "xterm-kitty" or
-// when KITTY_WINDOW_ID is set outside a multiplexer (tmux and screen pass the
-// variable on but not the pictures); else sixel when its device attributes
-// hold 4; else braille. Unset variables are empty.
-PictureProtocol ChoosePictureProtocol(bool kittyAnswered, bool sixelAttribute,
-                                      std::string_view term, std::string_view kittyWindowId);
-
+// The picture protocol for what the terminal answered, never for what its
+// environment claims: kitty graphics when it answered the kitty graphics
+// query, else sixel when its device attributes hold 4, else braille.
+PictureProtocol ChoosePictureProtocol(bool kittyAnswered, bool sixelAttribute);
 // The pixel size of the graphics picture on the terminal: the framebuffer
 // fitted to the terminal's pixel area (FitPicture); a sixel picture only to
 // the rows of that area a sixel image shows whole (SixelRowsShown).
 PictureSize PictureSizeOn(const TerminalProperties& terminal);
 
-// True when the terminal can show the 80x25 screen. A smaller one gets the
-// notice below until it is resized.
+// The fewest rows the Mapper runs in: 80x24 is the default size of most
+// terminals; a 25-row screen then shows through a window of rows.
+inline constexpr int kLeastTerminalRows = 24;
+
+// True when the terminal can show the screen (80x24 or more). A smaller one
+// gets the notice below until it is resized.
 bool TerminalFitsScreen(const TerminalProperties& terminal);
 
 // A complete screen asking for a larger terminal: clears (a kitty image
@@ -90,17 +91,19 @@ std::string RenderTooSmallNotice(const TerminalProperties& terminal);
 // block otherwise (DECSCUSR).
 //
 // Screen placement: the 80-column screen sits at the top left; the rest of a
-// larger terminal is cleared with every full repaint. When the terminal has
-// fewer rows than the text mode (the 50-row mode in a 25- to 49-row
-// terminal) the bottom terminal row always shows the mode's last row, and the
-// rows above it show a window of the other rows. The window starts at the
-// top when the mode is entered and scrolls only as far as needed to keep the
-// cursor's row in it (the cursor's position counts whether it is shown or
-// not: a screen that wants a part of it seen leaves the hidden cursor
-// there). While such a window is shown, the terminal reports mouse buttons,
-// so that the wheel can scroll the window (ScrollViewport) until the next
-// key brings it back to the cursor (FollowCursorAgain); otherwise mouse
-// reporting is off and the terminal's own text selection works.
+// larger terminal is cleared in black with every full repaint, and cells
+// outside the screen stay black. When the terminal has fewer rows than the
+// text mode (the 50-row mode in a 24- to 49-row terminal, the 25-row one in
+// 24 rows) its first row shows the mode's first row, its bottom row the
+// mode's last row, and the rows between a window of the other rows (see
+// Viewport). The window starts at the top when the mode is entered and
+// moves only as far as needed to keep in view what the screen asks for
+// (Display's KeepInView: an open box whole, else the highlighted entry,
+// else the cursor's row while the cursor is visible; see FollowWork). While
+// such a window is shown, the terminal reports mouse buttons, so that the
+// wheel can scroll the window (ScrollViewport) until the next key brings it
+// back to the work (FollowCursorAgain); otherwise mouse reporting is off and
+// the terminal's own text selection works.
 //
 // Graphics mode is drawn as braille (2x4 dots per cell), scaled to fit 80x25
 // cells with the picture's aspect kept; or, with a picture protocol, as one
@@ -153,13 +156,20 @@ class ScreenRenderer {
   // ended by SGR 0 and CR LF. For handing over the screen at the end.
   std::string RenderRowsAsLines(const Display& display, int lastRow) const;
 
-  // The first mode row the viewport shows at the top (1 when all fit).
+  // The terminal shows the display's text rows one to one on its normal
+  // screen, below a started program's output: the next Renders send only
+  // the cells that change, without a clear, a window or mouse reporting,
+  // until Invalidate or SetTerminal; colours are direct, the terminal's
+  // palette stays its own. The current rendition must be SGR 0.
+  void ContinueOnNormalScreen(const Display& display);
+
+  // The first mode row of the window (1 when all rows fit, else 2 or more).
   int ViewportTop() const;
   // Moves the window of a viewport by `rows` (up when negative), as far as
   // the mode's rows go, and keeps it there instead of following the cursor.
   // Nothing happens when all rows fit.
   void ScrollViewport(int rows);
-  // The window follows the cursor again.
+  // The window follows the work again.
   void FollowCursorAgain();
 
  private:

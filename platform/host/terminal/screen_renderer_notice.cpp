@@ -1,4 +1,4 @@
-// The notice that asks for a terminal of at least 80x25 characters.
+// The notice that asks for a terminal of at least 80x24 characters.
 #include <algorithm>
 #include <string>
 
@@ -15,7 +15,8 @@ std::string RenderTooSmallNotice(const TerminalProperties& terminal) {
   out.append(kClearScreen);
   out.append(kHideCursor);
   const std::string lines[] = {
-      "The Mapper needs a terminal of at least 80x25 characters.",
+      "The Mapper needs a terminal of at least 80x" + std::to_string(kLeastTerminalRows) +
+          " characters.",
       "This one has " + std::to_string(std::max(terminal.columns, 0)) + "x" +
           std::to_string(std::max(terminal.rows, 0)) + ": please make it larger.",
   };

@@ -24,6 +24,10 @@ void AppendColour(std::string& out, std::uint32_t value, bool background, Colour
     out.append(background ? "49" : "39");
     return;
   }
+  if (value == kBlackColourValue) {
+    out.append(background ? "48;5;16" : "38;5;16");
+    return;
+  }
   switch (encoding) {
     case ColourEncoding::Palette:
       AppendNumber(out, (value < 8 ? 30 : 82) + (background ? 10 : 0) + value);

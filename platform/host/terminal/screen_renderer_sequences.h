@@ -20,6 +20,9 @@ enum class ColourEncoding : std::uint8_t {
 // A colour as sent: the ANSI palette index, 0xRRGGBB or the xterm index, by
 // encoding; kDefaultColourValue is the terminal's own default colour.
 inline constexpr std::uint32_t kDefaultColourValue = 0xFFFFFFFF;
+// Black that no palette change touches (xterm colour 16), for the cells
+// outside the Mapper's screen.
+inline constexpr std::uint32_t kBlackColourValue = 0xFFFFFFFE;
 
 // The colour values of the 16 text colours with the DAC as it is.
 using TextColourValues = std::array<std::uint32_t, 16>;
@@ -46,6 +49,8 @@ void AppendPaletteEnd(std::string& out);
 
 inline constexpr std::string_view kResetRendition = "\x1b[0m";
 inline constexpr std::string_view kClearScreen = "\x1b[2J";
+// Clears in black: terminals erase in the current background colour.
+inline constexpr std::string_view kClearScreenBlack = "\x1b[48;5;16m\x1b[2J\x1b[0m";
 inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 inline constexpr std::string_view kHideCursor = "\x1b[?25l";
 inline constexpr std::string_view kResetPalette = "\x1b]104\x1b\\";

@@ -1,4 +1,4 @@
-// F12 in graphics mode: the 640x480 picture as a PNG file in the DOS current directory.
+// F12 in graphics mode: the 640x480 picture as a PNG file beside the previewed map.
 #include "platform/host/terminal/screenshot.h"
 
 #include <png.h>
@@ -69,7 +69,7 @@ std::vector<std::uint8_t> EncodeScreenshotPng(const Framebuffer& framebuffer, co
 
 std::optional<std::string> SaveScreenshot(const Display& display, DosFiles& files) {
   for (int number = 1; number <= kLastNumber; ++number) {
-    const std::string name = ScreenshotName(number);
+    const std::string name = display.pictureDirectory + ScreenshotName(number);
     std::uint8_t attributes = 0;
     const DosError exists = files.GetAttributes(name, attributes);
     if (exists == kDosOk) continue;

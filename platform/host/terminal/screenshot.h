@@ -1,4 +1,4 @@
-// F12 in graphics mode: the 640x480 picture as a PNG file in the DOS current directory.
+// F12 in graphics mode: the 640x480 picture as a PNG file beside the previewed map.
 #pragma once
 
 #include <optional>
@@ -15,7 +15,8 @@ namespace gk {
 // DAC gives it, exactly 640x480.
 std::vector<std::uint8_t> EncodeScreenshotPng(const Framebuffer& framebuffer, const Dac& dac);
 
-// Writes the picture into the DOS current directory as SHOT0001.PNG, or the
+// Writes the picture into the display's picture directory (the current
+// directory when it names none) as SHOT0001.PNG, or the
 // first of the numbered names up to SHOT9999.PNG that is free (no map
 // pattern matches them). Returns the name; none when every name is taken
 // or the file could not be written, and then no file is left behind.

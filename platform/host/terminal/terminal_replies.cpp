@@ -9,6 +9,8 @@ namespace {
 
 constexpr char kEsc = '\x1b';
 constexpr char kBel = '\x07';
+constexpr std::string_view kBackgroundPrefix = "\x1b]11;";
+constexpr std::string_view kVersionPrefix = "\x1bP>|";
 
 enum class Match {
   None,
@@ -17,13 +19,17 @@ enum class Match {
   CursorPosition,
   PaletteColour,
   PixelSize,
-  KittyGraphics
+  KittyGraphics,
+  ModeState,
+  Background,
+  Version
 };
 
 struct Parsed {
   Match match = Match::None;
   std::size_t length = 0;
-  // The cursor's row and column, or the pixel width and height.
+  // The cursor's row and column, the pixel width and height, or the mode
+  // and its state.
   int first = 0;
   int second = 0;
   bool flag = false;  // sixel in the device attributes; OK from kitty
@@ -65,6 +71,11 @@ Parsed ParseCsi(std::string_view text) {
     const bool hadDigits = digits;
     endNumber();
     if (c == 'c' && question) return {Match::DeviceAttributes, i + 1, 0, 0, sixel};
+    if (c == '$' && question && count == 2) {
+      if (i + 1 == text.size()) return {Match::Partial};
+      if (text[i + 1] == 'y') return {Match::ModeState, i + 2, numbers[0], numbers[1]};
+      return {};
+    }
     if (c == 'R' && !question && count == 2 && hadDigits) {
       return {Match::CursorPosition, i + 1, numbers[0], numbers[1]};
     }
@@ -92,9 +103,17 @@ Parsed ParseString(std::string_view text, std::string_view prefix, Match match, 
   return {Match::Partial};
 }
 
-// OSC 4 ; ... BEL or OSC 4 ; ... ESC backslash.
+// OSC 4 ; ... or OSC 11 ; ..., ended by BEL or ESC backslash.
 Parsed ParseOsc(std::string_view text) {
-  return ParseString(text, "\x1b]4;", Match::PaletteColour, true);
+  const Parsed palette = ParseString(text, "\x1b]4;", Match::PaletteColour, true);
+  if (palette.match != Match::None) return palette;
+  return ParseString(text, kBackgroundPrefix, Match::Background, true);
+}
+
+// The text of a string sequence between its prefix and its end.
+std::string_view StringBody(std::string_view text, std::size_t prefix, std::size_t length) {
+  const std::size_t end = text[length - 1] == kBel ? length - 1 : length - 2;
+  return text.substr(prefix, end - prefix);
 }
 
 // APC G keys ; message ST: the message is OK when the query succeeded.
@@ -113,6 +132,7 @@ Parsed Parse(std::string_view text) {
   if (text[1] == '[') return ParseCsi(text);
   if (text[1] == ']') return ParseOsc(text);
   if (text[1] == '_') return ParseApc(text);
+  if (text[1] == 'P') return ParseString(text, kVersionPrefix, Match::Version, false);
   return {};
 }
 
@@ -153,6 +173,16 @@ void TerminalReplies::Scan() {
         break;
       case Match::KittyGraphics:
         kittyGraphics = kittyGraphics || parsed.flag;
+        break;
+      case Match::ModeState:
+        if (parsed.first == 1036) metaSendsEscape = parsed.second;
+        if (parsed.first == 1039) altSendsEscape = parsed.second;
+        break;
+      case Match::Background:
+        background = StringBody(pending_.substr(i), kBackgroundPrefix.size(), parsed.length);
+        break;
+      case Match::Version:
+        version = StringBody(pending_.substr(i), kVersionPrefix.size(), parsed.length);
         break;
       case Match::None:
       case Match::Partial:

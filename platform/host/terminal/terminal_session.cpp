@@ -14,6 +14,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/host/terminal/terminal_modes.h"
 #include "platform/host/terminal/terminal_signals.h"
 
 namespace gk {
@@ -23,16 +24,19 @@ namespace {
 // cursor hidden until the display shows one.
 constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?7l\x1b[?25l";
 constexpr std::string_view kLeaveScreen = "\x1b[?7h\x1b[?1049l";
-// The terminal's own look, for the signal path that cannot ask the renderer.
-constexpr std::string_view kDefaultLook = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1000l";
-constexpr std::string_view kResetPalette = "\x1b]104\x1b\\";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
-// Asks for colour 0 of the palette and whether a one-pixel kitty graphics
-// image would be taken, then for the device attributes, which every terminal
-// answers: an answer that comes before them tells that the terminal takes
-// palette changes or kitty graphics. The attributes tell of sixel graphics.
-// Multiplexers get no kitty query: tmux and screen take an APC for a title.
+// The visible normal screen cleared, its scroll-back kept.
+constexpr std::string_view kClearNormalScreen = "\x1b[H\x1b[2J";
+// The probe: every query is answered before the device attributes, which
+// every terminal answers, so an answer that has not come by then will not
+// come. Each query adds its answer to what the terminal is known to take:
+// colour 0 of the palette (palette changes), the modes the Mapper changes
+// (FoundModes), the terminal's name and version (a multiplexer names
+// itself), and, outside a multiplexer only, whether a one-pixel kitty
+// graphics image would be taken: tmux and screen take an APC for the
+// pane's title. The attributes tell of sixel graphics.
 constexpr std::string_view kPaletteQuery = "\x1b]4;0;?\x1b\\";
+constexpr std::string_view kVersionQuery = "\x1b[>0q";
 constexpr std::string_view kKittyGraphicsQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
 // The text area's size in pixels (CSI 14 t), with the device attributes
@@ -62,6 +66,10 @@ std::string_view Environment(const char* name) {
   return value ? value : "";
 }
 
+std::string CursorPosition(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
 std::string ResizeRequest(int rows, int columns) {
   return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t";
 }
@@ -73,6 +81,14 @@ std::string WayOutHint(const TerminalProperties& terminal) {
   if (terminal.rows < kRow) return {};
   return "\x1b[" + std::to_string(kRow) + ";1H" +
          std::string(kHint.substr(0, static_cast<std::size_t>(std::max(terminal.columns, 0))));
+}
+
+// Inside tmux or screen: set up by them, a TERM of theirs, or a version
+// answer that names them.
+bool InMultiplexer(std::string_view version) {
+  return !Environment("TMUX").empty() || !Environment("STY").empty() ||
+         TermIsMultiplexer(Environment("TERM")) || version.starts_with("tmux") ||
+         version.find("screen") != std::string_view::npos;
 }
 
 bool RowIsBlank(Display& display, int row) {
@@ -103,9 +119,9 @@ TerminalSession::TerminalSession(Display& display)
   modeRows_ = display_.text.rows;
   // The queries go to the alternate screen: a terminal that prints one it
   // does not know prints it there, and the first paint clears it.
-  Enter();
+  Write(kEnterScreen);
   renderer_.SetTerminal(Measure(DetectCapabilities()));
-  ArmSignals();  // again, now that the palette support is known
+  Hold();
   activeSession = this;
   std::set_terminate(RestoreAndTerminate);
 }
@@ -116,9 +132,39 @@ TerminalSession::~TerminalSession() {
   if (ownsFd_) close(fd_);
 }
 
+TerminalSession::RenderedDisplay::RenderedDisplay(const Display& display)
+    : mode(display.mode),
+      text(display.text),
+      cursor(display.cursor),
+      dac(display.dac.entries),
+      framebufferChanges(display.framebuffer.changes + display.framebuffer.clears),
+      glyphs(display.glyphs) {}
+
+bool TerminalSession::RenderedDisplay::Shows(const Display& display) const {
+  const auto sameGlyph = [](const GlyphOverride& a, const GlyphOverride& b) {
+    return a.active == b.active && (!a.active || a.rows == b.rows);
+  };
+  return mode == display.mode && text.rows == display.text.rows &&
+         text.bytes == display.text.bytes && cursor.column == display.cursor.column &&
+         cursor.row == display.cursor.row && cursor.startLine == display.cursor.startLine &&
+         cursor.endLine == display.cursor.endLine && dac == display.dac.entries &&
+         framebufferChanges == display.framebuffer.changes + display.framebuffer.clears &&
+         std::equal(glyphs.begin(), glyphs.end(), display.glyphs.begin(), sameGlyph);
+}
+
 void TerminalSession::Enter() {
+  // Below what the normal screen shows, where the terminal puts the cursor
+  // back when the alternate screen is left.
+  if (state_ == State::OnNormalScreen) Write("\r\n");
   Write(kEnterScreen);
+  renderer_.SetTerminal(Measure(renderer_.Terminal()));
+  Hold();
+}
+
+void TerminalSession::Hold() {
+  Write(std::string(kMetaSendsEscape) + BlackBackground(found_));
   renderer_.Invalidate();
+  rendered_.reset();
   noticeShown_ = false;
   state_ = State::Held;
   ArmSignals();
@@ -186,15 +232,24 @@ TerminalReplies TerminalSession::Ask(std::string_view query, bool cursorPosition
 }
 
 TerminalProperties TerminalSession::DetectCapabilities() {
-  const std::string_view term = Environment("TERM");
-  std::string query(kPaletteQuery);
-  if (!TermIsMultiplexer(term)) query += kKittyGraphicsQuery;
+  std::string query;
+  query += kPaletteQuery;
+  query += kFoundModesQuery;
+  query += kVersionQuery;
   query += kDeviceAttributesQuery;
   const TerminalReplies replies = Ask(query, false);
+  found_.metaSendsEscape = replies.metaSendsEscape;
+  found_.altSendsEscape = replies.altSendsEscape;
+  found_.background = replies.background;
+  bool kittyGraphics = false;
+  if (!InMultiplexer(replies.version)) {
+    kittyGraphics =
+        Ask(std::string(kKittyGraphicsQuery) + std::string(kDeviceAttributesQuery), false)
+            .kittyGraphics;
+  }
   TerminalProperties detected;
   detected.paletteChanges = replies.paletteColour;
-  detected.picture = ChoosePictureProtocol(replies.kittyGraphics, replies.sixel, term,
-                                           Environment("KITTY_WINDOW_ID"));
+  detected.picture = ChoosePictureProtocol(kittyGraphics, replies.sixel);
   return detected;
 }
 
@@ -209,11 +264,21 @@ std::string TerminalSession::TypedInput(std::string_view received) {
 }
 
 bool TerminalSession::ShowsScreen() const {
-  return state_ == State::Held && TerminalFitsScreen(renderer_.Terminal());
+  return state_ == State::OnNormalScreen ||
+         (state_ == State::Held && TerminalFitsScreen(renderer_.Terminal()));
 }
 
 void TerminalSession::Flush() {
+  if (state_ == State::OnNormalScreen) {
+    // The next pass begins with a mode of its own, on the alternate screen.
+    if (display_.modeSets == modeSetsOnNormalScreen_) {
+      Write(renderer_.Render(display_));
+      return;
+    }
+    Enter();
+  }
   if (state_ != State::Held) return;
+  if (rendered_ && rendered_->Shows(display_)) return;
   AskForModeRows();
   if (!TerminalFitsScreen(renderer_.Terminal())) {
     if (!noticeShown_) {
@@ -224,10 +289,12 @@ void TerminalSession::Flush() {
   }
   noticeShown_ = false;
   Write(renderer_.Render(display_));
+  rendered_.emplace(display_);
 }
 
 void TerminalSession::Resized() {
   if (state_ != State::Held) return;
+  rendered_.reset();
   renderer_.SetTerminal(Measure(renderer_.Terminal()));
   noticeShown_ = false;
 }
@@ -268,10 +335,9 @@ std::string TerminalSession::ScreenForNormalScreen(bool placeCursor) const {
 }
 
 std::string TerminalSession::SignalRestoreBytes() const {
-  std::string bytes(kDefaultLook);
-  if (renderer_.Terminal().paletteChanges) bytes += kResetPalette;
+  std::string bytes = ResetModes(found_);
   if (askedFromRows_ != 0) bytes += ResizeRequest(askedFromRows_, askedFromColumns_);
-  bytes += kLeaveScreen;
+  if (state_ == State::Held) bytes += kLeaveScreen;
   return bytes;
 }
 
@@ -279,29 +345,58 @@ void TerminalSession::ArmSignals() {
   terminal_signals::ArmRestore(fd_, cooked_, SignalRestoreBytes());
 }
 
+// On the alternate screen the program gets a cleared normal screen with the
+// Mapper's rows up to its cursor; a program started again from the normal
+// screen continues where the last one ended.
 void TerminalSession::Release() {
-  if (state_ != State::Held) return;
+  if (state_ == State::Released || state_ == State::Restored) return;
   terminal_signals::DisarmRestore();
-  std::string bytes = renderer_.RestoreTerminal();
-  bytes += kLeaveScreen;
-  bytes += ScreenForNormalScreen(true);
+  std::string bytes;
+  if (state_ == State::Held) {
+    bytes += renderer_.RestoreTerminal();
+    bytes += ResetModes(found_);
+    bytes += kLeaveScreen;
+    bytes += kClearNormalScreen;
+    bytes += ScreenForNormalScreen(true);
+  } else {
+    bytes += renderer_.Render(display_);
+    bytes += renderer_.RestoreTerminal();
+    bytes += ResetModes(found_);
+    bytes += CursorPosition(display_.cursor.row, display_.cursor.column);
+  }
   bytes += kShowCursor;
   Write(bytes);
   tcsetattr(fd_, TCSANOW, &cooked_);
   state_ = State::Released;
 }
 
+// The program's output stays: the Mapper goes on below it on the normal
+// screen, from where the program left the cursor, until the next pass.
 void TerminalSession::Reacquire() {
   if (state_ != State::Released) return;
   tcsetattr(fd_, TCSANOW, &raw_);
+  Write(ResetModes(found_) + std::string(kMetaSendsEscape));
   const TerminalReplies replies = Ask(kCursorQuery, true);
   cursorReportOutstanding_ = !replies.cursorPosition;
-  Enter();
   renderer_.SetTerminal(Measure(renderer_.Terminal()));
   if (replies.cursorPosition) {
-    display_.cursor.row = std::clamp(replies.cursorPosition->first, 1, display_.text.rows);
+    const int rows = display_.text.rows;
+    int row = std::max(replies.cursorPosition->first, 1);
+    if (row > rows) {
+      // Below the display's rows: the output moves up into the scroll-back
+      // until the cursor stands on the display's last row.
+      Write(CursorPosition(renderer_.Terminal().rows, 1) +
+            std::string(static_cast<std::size_t>(row - rows), '\n'));
+      row = rows;
+    }
+    display_.cursor.row = row;
     display_.cursor.column = std::clamp(replies.cursorPosition->second, 1, kScreenColumns);
   }
+  renderer_.ContinueOnNormalScreen(display_);
+  modeSetsOnNormalScreen_ = display_.modeSets;
+  noticeShown_ = false;
+  state_ = State::OnNormalScreen;
+  ArmSignals();
   Flush();
 }
 
@@ -310,14 +405,30 @@ void TerminalSession::Restore() {
   terminal_signals::DisarmRestore();
   if (state_ == State::Held) {
     std::string bytes = renderer_.RestoreTerminal();
+    bytes += ResetModes(found_);
     if (askedFromRows_ != 0) bytes += ResizeRequest(askedFromRows_, askedFromColumns_);
     bytes += kLeaveScreen;
     bytes += ScreenForNormalScreen(false);
     bytes += kShowCursor;
     Write(bytes);
+  } else if (state_ == State::OnNormalScreen) {
+    Write(LastWordsOnNormalScreen() + ResetModes(found_));
   }
   tcsetattr(fd_, TCSANOW, &cooked_);
   state_ = State::Restored;
+}
+
+// The last changes on the normal screen and the cursor where the display's
+// is, at the start of a line. Once the display's cursor reached its last row,
+// the display may have scrolled where the terminal did not: the terminal
+// then only goes on to a new line.
+std::string TerminalSession::LastWordsOnNormalScreen() {
+  const Cursor& cursor = display_.cursor;
+  if (cursor.row >= display_.text.rows) return "\x1b[0m\r\n";
+  std::string bytes = renderer_.Render(display_);
+  bytes += "\x1b[0m" + CursorPosition(cursor.row, cursor.column);
+  if (cursor.column != 1) bytes += "\r\n";
+  return bytes;
 }
 
 }  // namespace gk

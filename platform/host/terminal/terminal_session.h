@@ -1,6 +1,8 @@
 // The terminal the Mapper runs in: raw mode, alternate screen, queries, hand-over.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +10,7 @@
 
 #include "platform/display.h"
 #include "platform/host/terminal/screen_renderer.h"
+#include "platform/host/terminal/terminal_modes.h"
 #include "platform/host/terminal/terminal_replies.h"
 #include "platform/host/terminal_control.h"
 
@@ -44,13 +47,41 @@ class TerminalSession : public TerminalControl {
 
   // The mouse wheel scrolls the window of a 50-row mode in a shorter
   // terminal; the next key brings the window back to the cursor.
-  void ScrollViewport(int rows) { renderer_.ScrollViewport(rows); }
-  void FollowCursorAgain() { renderer_.FollowCursorAgain(); }
+  void ScrollViewport(int rows) {
+    renderer_.ScrollViewport(rows);
+    rendered_.reset();
+  }
+  void FollowCursorAgain() {
+    renderer_.FollowCursorAgain();
+    rendered_.reset();
+  }
 
  private:
-  enum class State { Held, Released, Restored };
+  // Held: the alternate screen shows the display. Released: a started
+  // program has the terminal. OnNormalScreen: after the program, the
+  // display's changes go to the normal screen below its output.
+  enum class State { Held, Released, OnNormalScreen, Restored };
+
+  // What the display held when it was last rendered, so that a wait that
+  // wakes with none of it changed renders nothing. Whatever else changes
+  // what the terminal shows (a resize, a repaint, the viewport) drops it.
+  struct RenderedDisplay {
+    VideoMode mode;
+    TextMemory text;
+    Cursor cursor;
+    std::array<std::uint8_t, 768> dac;
+    std::uint64_t framebufferChanges;
+    std::array<GlyphOverride, 256> glyphs;
+
+    explicit RenderedDisplay(const Display& display);
+    bool Shows(const Display& display) const;
+  };
 
   void Enter();
+  // The alternate screen holds the display: the modes of the run set, the
+  // next Flush repaints everything.
+  void Hold();
+  std::string LastWordsOnNormalScreen();
   void Write(std::string_view bytes);
   // The terminal's size now, with what was detected of it (palette changes,
   // picture protocol) kept. The pixel size is asked for where TIOCGWINSZ
@@ -59,8 +90,8 @@ class TerminalSession : public TerminalControl {
   // Sends a query and reads the terminal's input until the answer is there
   // or the terminal has had long enough; typed keys read meanwhile are kept.
   TerminalReplies Ask(std::string_view query, bool cursorPosition);
-  // Palette changes and the picture protocol, from the terminal's answers
-  // and the environment.
+  // Palette changes and the picture protocol, and the modes found, from the
+  // terminal's answers.
   TerminalProperties DetectCapabilities();
   void AskForModeRows();
   std::string ScreenForNormalScreen(bool placeCursor) const;
@@ -75,7 +106,10 @@ class TerminalSession : public TerminalControl {
   State state_ = State::Held;
   ScreenRenderer renderer_;
   bool noticeShown_ = false;
+  std::optional<RenderedDisplay> rendered_;
   std::string typeahead_;
+  FoundModes found_;
+  std::uint64_t modeSetsOnNormalScreen_ = 0;
   bool cursorReportOutstanding_ = false;  // asked, not answered in time
   // The 50-row modes ask the terminal for more rows; the size it had before
   // is asked back when the mode ends.

@@ -19,7 +19,7 @@ int resizeWrite = -1;
 volatile sig_atomic_t restoreArmed = 0;
 int restoreFd = -1;
 termios restoreModes{};
-char restoreBytes[256];
+char restoreBytes[512];
 std::size_t restoreLength = 0;
 
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,

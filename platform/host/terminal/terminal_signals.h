@@ -17,7 +17,7 @@ void DrainResizeNotifier();
 
 // From now on SIGTERM, SIGHUP, SIGINT, SIGQUIT and the crash signals put the
 // terminal back before the process dies of the signal: they write `bytes`
-// (at most 256) to `fd` and set `modes`, when this process is in the
+// (at most 512) to `fd` and set `modes`, when this process is in the
 // terminal's foreground. Only async-signal-safe calls are made, so the
 // bytes are prepared here.
 void ArmRestore(int fd, const termios& modes, std::string_view bytes);

@@ -18,8 +18,8 @@ TEST(DosBoxConfiguration, MountsTheDrivesRunsTheLauncherAndLeaves) {
             "Y:\n"
             "GKLAUNCH\n"
             "exit\n");
-  EXPECT_NE(text.find("machine=svga_s3\n"), std::string::npos);
-  EXPECT_EQ(text.find("[ipx]"), std::string::npos);
+  EXPECT_EQ(text.substr(0, autoexec), "# Written by the Mapper to run one DOS program.\n")
+      << "no setting of its own over the player's";
 }
 
 TEST(DosBoxConfiguration, WithATunnelIpxIsOnAndConnected) {
@@ -40,6 +40,16 @@ TEST(DosBoxConfiguration, UnmountableDirectoriesAreLeftOut) {
   EXPECT_EQ(text.find("mount F"), std::string::npos);
   EXPECT_EQ(text.find("mount G"), std::string::npos);
   EXPECT_NE(text.find("mount C \"/\"\n"), std::string::npos);
+}
+
+TEST(DosBoxConfiguration, APlayersFileLosesOnlyItsStartUpBatch) {
+  EXPECT_EQ(WithoutAutoexec("[sdl]\nfullscreen=true\n\n[autoexec]\nmount c /home/ann\nc:\n"
+                            "  [Cpu]\ncycles=max\n [AUTOEXEC]\nkeyb gr\n[dos]\nems=false"),
+            "[sdl]\nfullscreen=true\n\n  [Cpu]\ncycles=max\n[dos]\nems=false\n");
+  EXPECT_EQ(WithoutAutoexec("[autoexec]\r\nmount c /\r\n[cpu]\r\ncore=dynamic\r\n"),
+            "[cpu]\r\ncore=dynamic\r\n")
+      << "CR LF lines";
+  EXPECT_EQ(WithoutAutoexec(""), "");
 }
 
 struct TunnelCase {

@@ -1,8 +1,10 @@
+#include <cctype>
 #include <filesystem>
 #include <string>
 
 #include "host_process_fixture.h"
 #include "platform/host/devices/executable_search.h"
+#include "tests/support/run_command.h"
 
 namespace gk {
 namespace {
@@ -221,6 +223,82 @@ TEST_F(DosProgram, DosBoxThatNeverRanTheProgramKeepsItsLog) {
   const std::string log = line.substr(start.size(), line.size() - start.size() - 1);
   EXPECT_TRUE(fs::exists(log)) << log;
   EXPECT_EQ(fs::path(log).parent_path().parent_path(), Path("tmp"));
+}
+
+// The player's own DOSBox settings, as DOSBox reports them to a batch file
+// of the test: its primary configuration (where `dosbox -printconf` puts
+// it), then a dosbox.conf in the game directory, then the Mapper's lines.
+class PlayerSettings : public DosProgram {
+ protected:
+  void SetUp() override {
+    DosProgram::SetUp();
+    if (!FindExecutable("dosbox")) GTEST_SKIP() << "dosbox is not installed";
+    if (!fs::exists(GK_DOS_LAUNCHER)) GTEST_SKIP() << "nasm is not installed: no launcher";
+    WriteFile("PROBE.BAT",
+              "@config -get cpu cycles > CYCLES.TXT\r\n@config -get dos umb > UMB.TXT\r\n");
+    fs::create_directory(Path("game"));
+    Process().SetGameDirectory(files_->DosPathOf(Path("game").string()));
+  }
+  // The primary configuration's path: DOSBox names it (and makes a default
+  // one there, which the test then replaces).
+  fs::path PrimaryConfiguration() {
+    std::string named = gk::testing::RunCommand({*FindExecutable("dosbox"), "-printconf"}).output;
+    while (!named.empty() && (named.back() == '\n' || named.back() == '\r')) named.pop_back();
+    return named.substr(named.rfind('\n') + 1);
+  }
+  void WritePlayerFile(const std::string& content) {
+    const fs::path primary = PrimaryConfiguration();
+    ASSERT_FALSE(primary.empty());
+    ASSERT_EQ(primary.string().rfind(Path("home").string(), 0), 0u) << primary;
+    gk::testing::WriteHostFile(primary, content);
+  }
+  // What DOSBox reports for a key, blanks and line ends cut.
+  std::string Reported(const char* file) const {
+    std::string text = ReadFile(file);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    return text;
+  }
+};
+
+TEST_F(PlayerSettings, AKeyOnlyInThePlayersFileReachesTheProgram) {
+  WritePlayerFile("[cpu]\ncycles=fixed 1234\n[dos]\numb=false\n");
+  Process().Execute("probe.bat", "");
+  EXPECT_EQ(console_.Row(1), "");
+  EXPECT_EQ(Reported("CYCLES.TXT"), "fixed 1234");
+  EXPECT_EQ(Reported("UMB.TXT"), "false");
+}
+
+TEST_F(PlayerSettings, TheGameDirectorysFileWinsForTheSameKey) {
+  WritePlayerFile("[cpu]\ncycles=fixed 1234\n[dos]\numb=false\n");
+  gk::testing::WriteHostFile(Path("game") / "DOSBox.conf", "[cpu]\ncycles=fixed 4321\n");
+  Process().Execute("probe.bat", "");
+  EXPECT_EQ(Reported("CYCLES.TXT"), "fixed 4321");
+  EXPECT_EQ(Reported("UMB.TXT"), "false") << "the player's other keys stay";
+}
+
+// The player's start-up batch would mount C: elsewhere and move there: the
+// Mapper's mounts would fail and the program would run on the player's drive.
+TEST_F(PlayerSettings, TheStartUpBatchOfThePlayersFilesIsNotRun) {
+  fs::create_directory(Path("elsewhere"));
+  WritePlayerFile("[cpu]\ncycles=fixed 1234\n[autoexec]\nmount c \"" + Path("elsewhere").string() +
+                  "\"\nc:\necho player > PLAYER.TXT\n");
+  gk::testing::WriteHostFile(Path("game") / "dosbox.conf",
+                             "[AutoExec]\necho game > GAME.TXT\n[cpu]\ncycles=fixed 999\n");
+  Process().Execute("probe.bat", "");
+  EXPECT_EQ(console_.Row(1), "");
+  EXPECT_EQ(Reported("CYCLES.TXT"), "fixed 999") << "sections after the batch are read";
+  EXPECT_TRUE(fs::is_empty(Path("elsewhere")));
+  EXPECT_FALSE(fs::exists(Path("PLAYER.TXT")));
+  EXPECT_FALSE(fs::exists(Path("GAME.TXT")));
+  EXPECT_FALSE(fs::exists(Path("game") / "GAME.TXT"));
+}
+
+// A player without a primary configuration gets none made by the Mapper.
+TEST_F(PlayerSettings, NoPrimaryConfigurationIsCreated) {
+  Process().Execute("probe.bat", "");
+  EXPECT_EQ(console_.Row(1), "");
+  EXPECT_NE(Reported("CYCLES.TXT"), "");
+  EXPECT_TRUE(fs::is_empty(Path("home")));
 }
 
 }  // namespace

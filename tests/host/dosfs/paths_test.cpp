@@ -15,35 +15,36 @@ using ::testing::ElementsAre;
 
 struct SettingCase {
   const char* setting;
-  std::vector<std::pair<char, std::string>> drives;
+  std::vector<std::pair<char, std::string>> drives;  // none: the setting is refused
 };
 
 void PrintTo(const SettingCase& settingCase, std::ostream* out) {
-  *out << (settingCase.setting != nullptr
-               ? ::testing::PrintToString(std::string(settingCase.setting))
-               : "(unset)");
+  *out << ::testing::PrintToString(std::string(settingCase.setting));
 }
 
 class DriveSettingTest : public ::testing::TestWithParam<SettingCase> {};
 
-TEST_P(DriveSettingTest, ParsesMountsAndSkipsBadEntries) {
+TEST_P(DriveSettingTest, ParsesMountsAndRefusesBadEntries) {
+  std::string problem;
   std::vector<std::pair<char, std::string>> drives;
-  for (const DriveMount& mount : HostDosFiles::DrivesFromEnvironment(GetParam().setting)) {
+  for (const DriveMount& mount : dosfs::ParseDriveSetting(GetParam().setting, problem)) {
     drives.emplace_back(mount.letter, mount.hostDirectory);
   }
   EXPECT_EQ(drives, GetParam().drives);
+  EXPECT_EQ(problem.empty(), !GetParam().drives.empty()) << problem;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, DriveSettingTest,
     ::testing::Values(
-        SettingCase{nullptr, {{'C', "/"}}}, SettingCase{"", {{'C', "/"}}},
+        SettingCase{"", {{'C', "/"}}},
         SettingCase{"D=/mnt/maps;E=/srv/gk", {{'C', "/"}, {'D', "/mnt/maps"}, {'E', "/srv/gk"}}},
-        SettingCase{"E=/srv/gk;d=/mnt/maps/", {{'C', "/"}, {'D', "/mnt/maps"}, {'E', "/srv/gk"}}},
+        SettingCase{"E=/srv/gk;d=/mnt/maps/;", {{'C', "/"}, {'D', "/mnt/maps"}, {'E', "/srv/gk"}}},
         SettingCase{"C=/home/ann/dos", {{'C', "/home/ann/dos"}}},
-        SettingCase{"D=/with space/x", {{'C', "/"}, {'D', "/with space/x"}}},
-        SettingCase{"D=/first;D=/second", {{'C', "/"}, {'D', "/first"}}},
-        SettingCase{"D;E=;=/x;1=/x;DD=/x;F=relative;G:/x;;H=/ok;", {{'C', "/"}, {'H', "/ok"}}}));
+        SettingCase{"D=/with space/x;;", {{'C', "/"}, {'D', "/with space/x"}}},
+        SettingCase{"D=/first;D=/second", {}}, SettingCase{"H=/ok;D", {}}, SettingCase{"E=", {}},
+        SettingCase{"=/x", {}}, SettingCase{"1=/x", {}}, SettingCase{"DD=/x", {}},
+        SettingCase{"F=relative", {}}, SettingCase{"G:/x", {}}));
 
 class PathsTest : public DosFilesTest {
  protected:
@@ -164,11 +165,33 @@ TEST_F(PathsTest, HostPathAndDosPathOfEachOther) {
   EXPECT_EQ(files_.HostPath("c:\\games\\gorvas~1\\GK.EXE"), game);
   EXPECT_EQ(files_.HostPath("C:\\"), root_.Path().string());
   EXPECT_EQ(files_.HostPath("C:\\GAMES\\NOSUCH.EXE"), std::nullopt);
-  EXPECT_EQ(files_.DosPathOf(root_.Path()), "C:\\");
+  EXPECT_EQ(files_.DosPathOf(root_.Path().string()), "C:\\");
   EXPECT_EQ(files_.DosPathOf(root_.Path().string() + "/maps/../games/./Gorvash Kelbrun"),
             "C:\\GAMES\\GORVAS~1");
-  EXPECT_EQ(files_.DosPathOf(Host("games/nosuch.exe")), "");
+  // A missing last name: the name it would get; a missing directory: none.
+  EXPECT_EQ(files_.DosPathOf(Host("games/nosuch.exe")), "C:\\GAMES\\NOSUCH.EXE");
+  EXPECT_EQ(files_.DosPathOf(Host("games/No Such Dir")), "C:\\GAMES\\NOSUCH~1");
+  EXPECT_EQ(files_.DosPathOf(Host("games/nosuch/gk.exe")), "");
+  EXPECT_EQ(files_.DosPathOf("games/gk.exe"), "");
   EXPECT_EQ(files_.DosPathOf("/"), "");
+}
+
+TEST_F(PathsTest, HostPathsFromTheHomeAndLongNames) {
+  HostDosFiles files({{'C', root_.Path()}}, 'C', Host("games"));
+  EXPECT_EQ(files.DosPathOf("~/Gorvash Kelbrun/gk.exe"), "C:\\GAMES\\GORVAS~1\\GK.EXE");
+  EXPECT_EQ(HostDosFiles({{'C', root_.Path()}}).DosPathOf("~/Gorvash Kelbrun"), "") << "no home";
+
+  EXPECT_EQ(files.MakeHostDirectory("~/New Maps"), kDosOk);
+  EXPECT_TRUE(std::filesystem::is_directory(Host("games/New Maps")));
+  EXPECT_EQ(files.DosPathOf("~/New Maps"), "C:\\GAMES\\NEWMAP~1");
+  EXPECT_EQ(files.MakeHostDirectory("~/No Such/New Maps"), kDosPathNotFound);
+  EXPECT_EQ(files.MakeHostDirectory("~/New Maps"), kDosAccessDenied) << "it exists";
+
+  EXPECT_EQ(files.LongNameOf("C:\\GAMES\\GORVAS~1"), "Gorvash Kelbrun");
+  EXPECT_EQ(files.LongNameOf("c:\\games\\newmap~1"), "New Maps");
+  EXPECT_EQ(files.LongNameOf("C:\\MAPS\\ARENA.MAP"), "") << "listed under its own name";
+  EXPECT_EQ(files.LongNameOf("C:\\MAPS\\NOSUCH~1.MAP"), "");
+  EXPECT_EQ(files.LongNameOf("C:\\"), "");
 }
 
 TEST_F(PathsTest, DosPathOfTakesTheDriveClosestToTheFile) {

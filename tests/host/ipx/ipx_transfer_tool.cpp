@@ -4,12 +4,10 @@
 //
 //   send DIR NAME...      the files as ALT-A sends them: one stream, one end
 //   receive DIR           receive into DIR until the end packet or a key
-//   roundtrips N          N bare 576-byte packets, each waiting for its answer
-//   pollsteps N           N polls of 1 ms with nothing pending
 //
 // GKMAPPER_IPX names the server. Prints "ready" once registered, the name of
-// each received file, and at the end "cpu_ms C wall_ms W packets P" (the
-// CPU and wall time from "ready" on, and the round trips made).
+// each received file, and at the end "cpu_ms C wall_ms W" (the CPU and wall
+// time from "ready" on).
 #include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -48,19 +46,24 @@ class InputKeyboard : public Keyboard {
 class TunnelClock : public Clock {
  public:
   explicit TunnelClock(IpxTunnelDriver& driver) : driver_(driver) {}
-  void Delay(std::uint32_t milliseconds) override {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  void Delay(std::uint32_t milliseconds) override { WaitForRequestOrKey(milliseconds); }
+  std::uint32_t WaitForRequestOrKey(std::uint32_t milliseconds) override {
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::milliseconds(milliseconds);
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return;
+      const auto now = std::chrono::steady_clock::now();
+      const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now);
+      if (left.count() <= 0) break;
       pollfd fds[2] = {{driver_.Fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-      const timespec timeout{0, static_cast<long>(left.count()) * 1000};
+      const timespec timeout{static_cast<time_t>(left.count() / 1'000'000'000),
+                             static_cast<long>(left.count() % 1'000'000'000)};
       if (ppoll(fds, 2, &timeout, nullptr) <= 0) continue;
-      if (fds[0].revents != 0 && driver_.Service()) return;
-      if (fds[1].revents != 0) return;
+      if (fds[0].revents != 0 && driver_.Service()) break;
+      if (fds[1].revents != 0) break;
     }
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - start)
+                                          .count());
   }
   std::uint64_t Milliseconds() override {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -80,9 +83,7 @@ double CpuMilliseconds() {
 }
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: ipx_transfer_tool send DIR NAME... | receive DIR | roundtrips N | "
-               "pollsteps N\n");
+  std::fprintf(stderr, "usage: ipx_transfer_tool send DIR NAME... | receive DIR\n");
   return 2;
 }
 
@@ -91,9 +92,7 @@ int Run(const std::vector<std::string>& args) {
   const std::string& mode = args[0];
   const char* setting = std::getenv("GKMAPPER_IPX");
   IpxTunnelDriver driver(setting != nullptr ? setting : "");
-  const bool withDirectory = mode == "send" || mode == "receive";
-  VirtualPlatform machine(
-      {VirtualDrive{'C', withDirectory ? std::filesystem::path(args[1]) : "/tmp"}});
+  VirtualPlatform machine({VirtualDrive{'C', std::filesystem::path(args[1])}});
   machine.clock.SetTimeLimit(0);
   InputKeyboard keyboard;
   TunnelClock clock(driver);
@@ -107,7 +106,6 @@ int Run(const std::vector<std::string>& args) {
   std::printf("ready\n");
   std::fflush(stdout);
 
-  std::size_t packets = 0;
   const double cpuBefore = CpuMilliseconds();
   const auto wallBefore = std::chrono::steady_clock::now();
   const std::optional<int> ended = machine.Run([&](Platform&) {
@@ -123,28 +121,13 @@ int Run(const std::vector<std::string>& args) {
         std::printf("%.*s\n", static_cast<int>(name.size()), name.data());
         std::fflush(stdout);
       });
-    } else if (mode == "roundtrips") {
-      const long count = std::strtol(args[1].c_str(), nullptr, 10);
-      for (long i = 0; i < count; ++i) {
-        TheIpxChannel.Data()[0] = 3;  // a kind the receiver only answers
-        if (!IpxRequest(platform, ipx::kSendPacket, false) ||
-            !IpxRequest(platform, ipx::kListenForPacket, false)) {
-          throw ProgramEnded{4};
-        }
-        ++packets;
-      }
-      if (!SendEndOfTransfer(platform)) throw ProgramEnded{4};
-    } else if (mode == "pollsteps") {
-      const long count = std::strtol(args[1].c_str(), nullptr, 10);
-      for (long i = 0; i < count && !keyboard.KeyPressed(); ++i) clock.Delay(1);
     } else {
       throw ProgramEnded{Usage()};
     }
   });
   const std::chrono::duration<double, std::milli> wall =
       std::chrono::steady_clock::now() - wallBefore;
-  std::printf("cpu_ms %.1f wall_ms %.1f packets %zu\n", CpuMilliseconds() - cpuBefore, wall.count(),
-              packets);
+  std::printf("cpu_ms %.1f wall_ms %.1f\n", CpuMilliseconds() - cpuBefore, wall.count());
   return ended.value_or(0);
 }
 

@@ -117,26 +117,73 @@ TEST(TunnelDriverSetting, UnsetIsNoDriverAndNonsenseIsRefused) {
   EXPECT_FALSE(unknown.InstallationCheck());
 }
 
-TEST_F(TunnelDriverTest, SendsWriteTheImmediateAddressAndTheSourceIntoTheHeader) {
+TEST_F(TunnelDriverTest, SendsTheHeaderAsTheProgramBuiltItWithTheSourceFilledIn) {
   Register();
   out.fill(0x33);
-  std::array<std::uint8_t, 6> broadcast;
-  broadcast.fill(0xFF);
-  const Bytes first = SendAndCatch(broadcast);
+  const std::array<std::uint8_t, 6> peer{10, 1, 2, 3, 0x4E, 0x20};
+  const Bytes first = SendAndCatch(peer);
   ASSERT_EQ(first.size(), 576u) << "the whole buffer";
   EXPECT_EQ(Bytes(first.begin(), first.begin() + 5), (Bytes{0xFF, 0xFF, 0x02, 0x40, 0x00}))
       << "checksum FFFFh, length 576, transport control 0";
-  EXPECT_EQ(Bytes(first.begin() + 10, first.begin() + 16), kBroadcastNode);
+  EXPECT_EQ(Bytes(first.begin() + 5, first.begin() + 18), Bytes(13, 0x33))
+      << "packet type and destination as the buffer holds them: the immediate address routes "
+         "nothing";
+  EXPECT_EQ(Bytes(first.begin() + 18, first.begin() + 22), Bytes(4, 0)) << "source network";
   EXPECT_EQ(Bytes(first.begin() + 22, first.begin() + 28), clientNode) << "source node";
   EXPECT_EQ(Bytes(first.begin() + 28, first.begin() + 30), (Bytes{0x55, 0x55}));
-  EXPECT_EQ(first[5], 0x33) << "the packet type is the program's";
-  EXPECT_EQ(first[40], 0x33);
+  EXPECT_EQ(Bytes(first.begin() + 30, first.end()), Bytes(546, 0x33));
 
-  const std::array<std::uint8_t, 6> peer{10, 1, 2, 3, 0x4E, 0x20};
+  std::copy(kBroadcastNode.begin(), kBroadcastNode.end(), out.begin() + 10);
   const Bytes second = SendAndCatch(peer, 100);
   ASSERT_EQ(second.size(), 100u);
-  EXPECT_EQ(Bytes(second.begin() + 10, second.begin() + 16), kPeerNode)
-      << "the immediate address, not the header's broadcast";
+  EXPECT_EQ(Bytes(second.begin() + 10, second.begin() + 16), kBroadcastNode);
+}
+
+TEST_F(TunnelDriverTest, APacketToItsOwnNodeIsNotSent) {
+  Register();
+  std::copy(clientNode.begin(), clientNode.end(), out.begin() + 10);
+  std::array<std::uint8_t, 6> broadcast;
+  broadcast.fill(0xFF);
+  EXPECT_EQ(SendAndCatch(broadcast), Bytes{}) << "nothing reached the server";
+}
+
+TEST_F(TunnelDriverTest, ASocketHearsOnlyTheFirstNodeItHeardUntilItIsOpenedAgain) {
+  Register();
+  const Bytes third{10, 9, 9, 9, 0x11, 0x22};
+  const auto from = [&](const Bytes& node, std::uint8_t mark) {
+    server.SendTo(client, IpxDatagram(kSocket, kBroadcastNode, node, kSocket, Bytes(546, mark)));
+  };
+  PostListen();
+  from(kPeerNode, 1);
+  ASSERT_TRUE(ServiceFor(driver, 2000));
+  PostListen();
+  from(third, 2);
+  EXPECT_FALSE(ServiceFor(driver, 300)) << "a third node is not heard";
+  from(kPeerNode, 3);
+  ASSERT_TRUE(ServiceFor(driver, 2000));
+  EXPECT_EQ(in[30], 3);
+
+  driver.Request(ipx::kOpenSocket, kSocket, listen);
+  PostListen();
+  from(third, 4);
+  ASSERT_TRUE(ServiceFor(driver, 2000)) << "after opening, whoever comes first";
+  EXPECT_EQ(in[30], 4);
+  EXPECT_EQ(Bytes(listen.immediateAddress.begin(), listen.immediateAddress.end()), third);
+}
+
+TEST_F(TunnelDriverTest, PacketsBehindTheOneThatCompletedAListenWaitForTheNextListen) {
+  Register();
+  PostListen();
+  for (std::uint8_t mark = 1; mark <= 3; ++mark) {
+    server.SendTo(client,
+                  IpxDatagram(kSocket, kBroadcastNode, kPeerNode, kSocket, Bytes(546, mark)));
+  }
+  usleep(100'000);  // all three are there before the first service
+  for (std::uint8_t mark = 1; mark <= 3; ++mark) {
+    ASSERT_TRUE(ServiceFor(driver, 2000)) << int(mark);
+    EXPECT_EQ(in[30], mark);
+    PostListen();
+  }
 }
 
 TEST_F(TunnelDriverTest, AListenCompletesWithAPacketForTheSocketAndItsSourceNode) {

@@ -1,6 +1,7 @@
 ; IPXLSN.COM: listens on socket 5555h, appends every packet it gets (all 576
-; bytes of the buffer) to PACKETS.BIN and answers it to its sender, until an
-; end packet (kind 1), 64 packets or 20 seconds without one.
+; bytes of the buffer) to PACKETS.BIN and answers it as a DOS Mapper does:
+; the buffer sent back unchanged, its destination node untouched. It ends
+; at an end packet (kind 1), after 4096 packets or 20 seconds without one.
 
         cpu 8086
         org 100h
@@ -17,7 +18,7 @@ start:
         int 21h
         jc quit
         mov [handle], ax
-        mov word [left], 64
+        mov word [left], 4096
 
 next:
         IPX 4, ecb
@@ -32,13 +33,6 @@ next:
         mov ah, 40h
         int 21h
 
-        ; The answer goes back to the node it came from.
-        mov si, buffer + HDR_SRC_NODE
-        mov di, buffer + HDR_DEST_NODE
-        call copy_node
-        mov si, buffer + HDR_SRC_NODE
-        mov di, ecb + ECB_IMMEDIATE
-        call copy_node
         IPX 3, ecb
         mov si, ecb
         mov cx, 5 * TICKS_PER_SEC

@@ -1,8 +1,11 @@
-; IPXSND.COM: sends ARENA.MAP of 588 bytes as another Mapper does: the name
-; packet once a second until something answers it, then the data packets
-; (512 and 76 bytes) and the end packet, each waiting for its answer. Every
-; byte of the packets is written out here by hand, as the worked example of
-; the transfer gives them. When all were answered it leaves ANSWERED.TXT
+; IPXSND.COM NAME...: sends the files named on its command line as a DOS
+; Mapper does with ALT-A: one control block and one buffer for every send
+; and listen, the header built once (packet type 4, this network, all
+; nodes, socket 5555h) and never touched again, so each packet goes out with
+; whatever header the last answer left. Per file the name packet once a
+; second until something answers it, then the data packets of up to 512
+; bytes read from the file, each waiting for its answer; after the last
+; file the end packet. When all were answered it leaves ANSWERED.TXT
 ; (DOSBox's start-up batch cannot test an exit code) and exits with 0.
 
         cpu 8086
@@ -11,58 +14,86 @@
 
 %include "ipx_common.inc"
 
+TAIL_LENGTH     equ 80h
+TAIL            equ 81h
+MAX_NAME        equ 12
+
 start:
-        mov [fragseg_name_packet], cs
-        mov [fragseg_answer], cs
+        mov [fragseg_buffer], cs
         call open_socket
-        mov word [tries], 30
+        ; The header of the channel; the payload follows it.
+        mov byte [buffer + 5], 4
+        mov di, buffer + HDR_DEST_NODE
+        mov al, 0FFh
+        mov cx, 6
+        push ds
+        pop es
+        cld
+        rep stosb
+        mov word [buffer + 16], 5555h
+        ; The command tail, ended by a zero.
+        mov bl, [TAIL_LENGTH]
+        xor bh, bh
+        mov byte [TAIL + bx], 0
+        mov word [cursor], TAIL
 
-send_name:
-        mov word [send_ecb + 36], name_packet
-        IPX 3, send_ecb
-        mov si, send_ecb
-        mov cx, TICKS_PER_SEC
-        call wait_ecb
-        IPX 4, listen_ecb
-        mov si, listen_ecb
-        mov cx, TICKS_PER_SEC
-        call wait_ecb
-        jnc answered
-        IPX 6, listen_ecb
-        dec word [tries]
-        jnz send_name
-        jmp failed
-
-answered:
-        ; From now on, to the node that answered.
-        mov si, answer + HDR_SRC_NODE
-        mov di, send_ecb + ECB_IMMEDIATE
-        call copy_node
-        mov bx, packets
-.each:
-        mov ax, [bx]
-        or ax, ax
-        jz done
-        push bx
-        mov [send_ecb + 36], ax
-        mov si, answer + HDR_SRC_NODE
-        mov di, ax
-        add di, HDR_DEST_NODE
-        call copy_node
-        IPX 3, send_ecb
-        mov si, send_ecb
-        mov cx, TICKS_PER_SEC
-        call wait_ecb
-        IPX 4, listen_ecb
-        mov si, listen_ecb
-        mov cx, 5 * TICKS_PER_SEC
-        call wait_ecb
-        pop bx
+next_file:
+        mov si, [cursor]
+.blanks:
+        lodsb
+        cmp al, ' '
+        je .blanks
+        or al, al
+        jz end_of_stream
+        dec si
+        mov [name_start], si
+.name:
+        lodsb
+        cmp al, ' '
+        je .cut
+        or al, al
+        jnz .name
+        dec si                  ; the tail ends here: stand on its zero
+        jmp .named
+.cut:
+        mov byte [si - 1], 0
+.named:
+        mov [cursor], si
+        mov dx, [name_start]
+        mov ax, 3D00h
+        int 21h
         jc failed
-        add bx, 2
-        jmp .each
+        mov [handle], ax
+        call send_name
+        jc failed
 
-done:
+.data:
+        mov bx, [handle]
+        mov dx, buffer + PAYLOAD + 3
+        mov cx, 512
+        mov ah, 3Fh
+        int 21h
+        jc failed
+        or ax, ax
+        jz .closed
+        mov byte [buffer + PAYLOAD], 2
+        mov [buffer + PAYLOAD + 1], ah  ; the count, high byte first
+        mov [buffer + PAYLOAD + 2], al
+        mov cx, 5 * TICKS_PER_SEC
+        call exchange
+        jc failed
+        jmp .data
+.closed:
+        mov bx, [handle]
+        mov ah, 3Eh
+        int 21h
+        jmp next_file
+
+end_of_stream:
+        mov byte [buffer + PAYLOAD], 1
+        mov cx, 5 * TICKS_PER_SEC
+        call exchange
+        jc failed
         mov dx, done_name
         xor cx, cx
         mov ah, 3Ch
@@ -77,53 +108,59 @@ failed:
         mov ax, 4C01h
         int 21h
 
-; The IPX header as the Mapper's channel sets it: checksum, length and
-; transport control are the driver's, then packet type 4, this network,
-; all nodes, socket 5555h; the source fields are the driver's.
-%macro HEADER 0
-        db 0FFh, 0FFh, 02h, 40h, 00h
-        db 04h
-        db 00h, 00h, 00h, 00h
-        db 0FFh, 0FFh, 0FFh, 0FFh, 0FFh, 0FFh
-        db 55h, 55h
-        times 12 db 00h
-%endmacro
+; The name packet of the file at [name_start], once a second until an
+; answer comes (30 tries). CF set when none came.
+send_name:
+        mov word [tries], 30
+.again:
+        mov byte [buffer + PAYLOAD], 0
+        mov si, [name_start]
+        mov di, buffer + PAYLOAD + 2
+        xor cx, cx
+        push ds
+        pop es
+        cld
+.copy:
+        lodsb
+        or al, al
+        jz .copied
+        stosb
+        inc cx
+        cmp cx, MAX_NAME
+        jb .copy
+.copied:
+        mov [buffer + PAYLOAD + 1], cl
+        mov cx, TICKS_PER_SEC
+        call exchange
+        jnc .done
+        dec word [tries]
+        jnz .again
+        stc
+.done:
+        ret
 
-; The map's bytes: byte k is (7k + 3) mod 256.
-%assign k 0
-%macro MAP_BYTES 1
-%rep %1
-        db (k * 7 + 3) & 0FFh
-%assign k k + 1
-%endrep
-%endmacro
+; Sends the buffer and listens for the answer in it, CX ticks at most; a
+; listen that got nothing is cancelled. CF set on timeout.
+exchange:
+        push cx
+        IPX 3, ecb
+        mov si, ecb
+        mov cx, TICKS_PER_SEC
+        call wait_ecb
+        IPX 4, ecb
+        pop cx
+        mov si, ecb
+        call wait_ecb
+        jnc .answered
+        IPX 6, ecb
+        stc
+.answered:
+        ret
 
 done_name       db 'ANSWERED.TXT', 0
-packets         dw data_packet_1, data_packet_2, end_packet, 0
+cursor          dw 0
+name_start      dw 0
+handle          dw 0
 tries           dw 0
-send_ecb:       ECB name_packet
-listen_ecb:     ECB answer
-
-name_packet:    HEADER
-        db 00h                          ; kind 0: name
-        db 09h                          ; its length
-        db 'A', 'R', 'E', 'N', 'A', '.', 'M', 'A', 'P', 00h, 00h, 00h
-        times PACKET_SIZE - ($ - name_packet) db 00h
-
-data_packet_1:  HEADER
-        db 02h                          ; kind 2: data
-        db 02h, 00h                     ; 512, high byte first
-        MAP_BYTES 512
-        times PACKET_SIZE - ($ - data_packet_1) db 00h
-
-data_packet_2:  HEADER
-        db 02h
-        db 00h, 4Ch                     ; 76
-        MAP_BYTES 76
-        times PACKET_SIZE - ($ - data_packet_2) db 00h
-
-end_packet:     HEADER
-        db 01h                          ; kind 1: end
-        times PACKET_SIZE - ($ - end_packet) db 00h
-
-answer          times PACKET_SIZE db 0
+ecb:            ECB buffer
+buffer          times PACKET_SIZE db 0

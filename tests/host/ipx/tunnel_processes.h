@@ -186,4 +186,35 @@ class DosBoxTunnelServer {
   std::optional<SpawnedProgram> program_;
 };
 
+// A DOS program of the tests in a headless DOSBox of its own, connected to
+// the tunnel server: drive C: is `drive`, where the program is copied and
+// run with the arguments. Ended with its DOSBox when dropped.
+class DosPeer {
+ public:
+  DosPeer(const DosBoxTunnelServer& server, const std::filesystem::path& program,
+          const std::filesystem::path& drive, const std::string& arguments = {}) {
+    namespace fs = std::filesystem;
+    fs::create_directories(drive);
+    fs::create_directories(drive.parent_path() / "dosbox-home");
+    fs::copy_file(program, drive / program.filename(), fs::copy_options::overwrite_existing);
+    const fs::path config = drive.parent_path() / (drive.filename().string() + ".conf");
+    std::ofstream(config) << "[sdl]\noutput=surface\n[cpu]\ncycles=fixed 3000\n[ipx]\nipx=true\n"
+                          << "[autoexec]\nmount c \"" << drive.string() << "\"\n"
+                          << "ipxnet connect 127.0.0.1 " << server.Port() << "\nc:\n"
+                          << program.filename().string() << arguments << "\nexit\n";
+    dosbox_.emplace(
+        std::vector<std::string>{FindExecutable("dosbox").value_or("dosbox"), "-conf",
+                                 config.string()},
+        std::vector<std::string>{"HOME=" + (drive.parent_path() / "dosbox-home").string(),
+                                 "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
+        true);
+  }
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout) {
+    return dosbox_->WaitForExit(timeout);
+  }
+
+ private:
+  std::optional<SpawnedProgram> dosbox_;
+};
+
 }  // namespace gk::test

@@ -90,6 +90,18 @@ TEST(Cp437, TypedCharacters) {
   }
 }
 
+// Host names shown as typed characters would be: '?' for what code page 437
+// has no form for, for controls and for each byte that is not UTF-8.
+TEST(Cp437, HostNamesInCodePage437) {
+  EXPECT_EQ(Utf8ToCp437("The Long Hall"), "The Long Hall");
+  EXPECT_EQ(Utf8ToCp437("Caf\xC3\xA9 \xC3\x9F"), "Caf\x82 \xE1");
+  EXPECT_EQ(Utf8ToCp437("\xE2\x82\xAC"
+                        "5 \xF0\x9F\x98\x80"),
+            "?5 ?");
+  EXPECT_EQ(Utf8ToCp437("tab\there\x7F"), "tab?here?");
+  EXPECT_EQ(Utf8ToCp437("bad\xE9 \xC3"), "bad? ?") << "Latin-1 and a cut sequence";
+}
+
 TEST(Cp437, UpperHalfRoundTrips) {
   for (int code = 128; code < 256; ++code) {
     EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(code))), code);

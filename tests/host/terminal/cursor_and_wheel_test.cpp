@@ -37,21 +37,23 @@ TEST_F(ShowcaseTest, AStartedProgramGetsTheTerminalsOwnCursorShape) {
   ASSERT_TRUE(terminal.WaitForExit().has_value());
 }
 
-// The 50-row mode in 25 rows: the wheel (mouse reports, three rows a notch) scrolls the window, a
-// key brings it back to the cursor's row, and mouse reporting ends with the viewport.
+// The 50-row mode in 25 rows: the wheel (mouse reports, three rows a notch)
+// scrolls the window between the pinned first and last rows, a key brings it
+// back to the work, and mouse reporting ends with the viewport.
 TEST_F(ShowcaseTest, TheWheelScrollsTheViewportUntilTheNextKey) {
   PtyTerminal& terminal = Start({"tall"});
   ASSERT_TRUE(terminal.WaitForText(U"Row 24"));
   EXPECT_NE(terminal.Output().find("\x1b[?1000h"), std::string::npos);
   const std::string wheelDown = "\x1b[Ma**";
   terminal.Type(wheelDown + wheelDown + wheelDown);
-  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.RowText(1).starts_with(U"Row 10 "); }))
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.RowText(2).starts_with(U"Row 11 "); }))
       << terminal.ScreenText().size();
+  EXPECT_TRUE(terminal.RowText(1).starts_with(U"Row 1 "));
   EXPECT_TRUE(terminal.RowText(25).starts_with(U"Row 50"));
   terminal.Type("\x1b[M`**");
-  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.RowText(1).starts_with(U"Row 7 "); }));
-  terminal.Type("z");  // read and ignored by the showcase
-  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.RowText(1).starts_with(U"Row 1 "); }));
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.RowText(2).starts_with(U"Row 8 "); }));
+  terminal.Type("\x1b[B\x1b[B");  // the cursor to row 3, above the window
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.RowText(2).starts_with(U"Row 3 "); }));
 
   terminal.Type("b");
   ASSERT_TRUE(terminal.WaitForText(U"Back to 25 rows"));

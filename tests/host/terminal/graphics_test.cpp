@@ -106,7 +106,7 @@ TEST_F(Graphics, LeavingGraphicsRepaintsEveryTextCell) {
   ASSERT_EQ(screen_->Cell(1, 1).glyph, U'\u28FF');
   display_.mode = VideoMode::Text80x25;
   const std::string bytes = Show();
-  EXPECT_THAT(bytes, StartsWith("\x1b[0m\x1b[2J"));
+  EXPECT_THAT(bytes, StartsWith(std::string(kRepaintStart)));
   EXPECT_EQ(screen_->Cell(1, 1).glyph, U't');
   ExpectSameAsFreshRender();
 }

@@ -49,7 +49,7 @@ TEST(TooSmallNotice, NamesTheSizesAndFitsTheTerminal) {
   struct Case {
     int columns, rows;
   };
-  for (const Case& c : {Case{80, 24}, Case{40, 10}, Case{12, 1}, Case{0, 0}}) {
+  for (const Case& c : {Case{80, 23}, Case{79, 24}, Case{40, 10}, Case{12, 1}, Case{0, 0}}) {
     const TerminalProperties terminal{.columns = c.columns, .rows = c.rows};
     EXPECT_FALSE(TerminalFitsScreen(terminal));
     const std::string notice = RenderTooSmallNotice(terminal);
@@ -66,6 +66,7 @@ TEST(TooSmallNotice, NamesTheSizesAndFitsTheTerminal) {
       EXPECT_THAT(notice, HasSubstr(size));
     }
   }
+  EXPECT_TRUE(TerminalFitsScreen({.columns = 80, .rows = 24}));
   EXPECT_TRUE(TerminalFitsScreen({.columns = 80, .rows = 25}));
   EXPECT_TRUE(TerminalFitsScreen({.columns = 200, .rows = 60}));
 }

@@ -382,7 +382,7 @@ TEST_F(SixelPicture, LeavingGraphicsClearsTheImageAwayAndRepaintsEveryTextCell) 
   ASSERT_THAT(Show(), HasSubstr("\x1bP"));
   display_.mode = VideoMode::Text80x25;
   const std::string bytes = Show();
-  EXPECT_THAT(bytes, StartsWith("\x1b[0m\x1b[2J"));
+  EXPECT_THAT(bytes, StartsWith(std::string(kRepaintStart)));
   EXPECT_THAT(bytes, Not(HasSubstr("\x1bP")));
   EXPECT_EQ(screen_->Cell(1, 1).glyph, U't');
   ExpectSameAsFreshRender();
@@ -433,26 +433,22 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{800, 600}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PictureProtocolChoice, FromTheAnswersAndTheEnvironment) {
+// The answers alone decide: a TERM or KITTY_WINDOW_ID passed on into tmux or
+// over ssh does not make a terminal take kitty pictures.
+TEST(PictureProtocolChoice, FromTheAnswersAlone) {
   struct Case {
     bool kittyAnswered, sixelAttribute;
-    std::string_view term, kittyWindowId;
     PictureProtocol expected;
   };
   const Case cases[] = {
-      {false, false, "xterm-256color", "", PictureProtocol::Braille},
-      {false, true, "xterm-256color", "", PictureProtocol::Sixel},
-      {true, false, "xterm-ghostty", "", PictureProtocol::Kitty},
-      {false, false, "xterm-kitty", "", PictureProtocol::Kitty},
-      {false, true, "xterm-256color", "3", PictureProtocol::Kitty},
-      // tmux and screen inside kitty keep the variable but not the pictures.
-      {false, false, "tmux-256color", "3", PictureProtocol::Braille},
-      {false, true, "screen", "3", PictureProtocol::Sixel},
+      {false, false, PictureProtocol::Braille},
+      {false, true, PictureProtocol::Sixel},
+      {true, false, PictureProtocol::Kitty},
+      {true, true, PictureProtocol::Kitty},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ChoosePictureProtocol(c.kittyAnswered, c.sixelAttribute, c.term, c.kittyWindowId),
-              c.expected)
-        << c.term << " " << c.kittyWindowId << " sixel " << c.sixelAttribute;
+    EXPECT_EQ(ChoosePictureProtocol(c.kittyAnswered, c.sixelAttribute), c.expected)
+        << "kitty " << c.kittyAnswered << " sixel " << c.sixelAttribute;
   }
 }
 

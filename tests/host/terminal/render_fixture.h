@@ -13,6 +13,14 @@
 
 namespace gk::test {
 
+// A full repaint begins by clearing in black.
+inline constexpr std::string_view kRepaintStart = "\x1b[0m\x1b[48;5;16m\x1b[2J";
+
+// Black as the terminal shows a cell outside the Mapper's screen.
+inline bool BlackOutside(const VtCell& cell) {
+  return !cell.defaultBackground && cell.background == Rgb{0, 0, 0};
+}
+
 // A display in mode 3 after a clear (blanks, light grey on black), a renderer
 // and a terminal model that receives everything the renderer sends.
 class RenderFixture : public ::testing::Test {

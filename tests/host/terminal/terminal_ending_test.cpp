@@ -70,7 +70,7 @@ TEST_F(ShowcaseTest, AClosedTerminalEndsTheProgram) {
 }
 
 TEST_F(ShowcaseTest, CtrlCAtTheSizeNoticeEndsTheProgram) {
-  PtyTerminal& terminal = Start({"keys"}, OfSize(80, 24));
+  PtyTerminal& terminal = Start({"keys"}, OfSize(80, 23));
   ASSERT_TRUE(terminal.WaitForText(U"Ctrl-C ends the Mapper."));
   terminal.Type("\x03");
   const auto status = terminal.WaitForExit();

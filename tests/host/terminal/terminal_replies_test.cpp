@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {}},
         ReplyCase{
-            "other_osc_is_typed_input", false, "\x1b]11;?\x07", "\x1b]11;?\x07", false, false, {}},
+            "other_osc_is_typed_input", false, "\x1b]12;?\x07", "\x1b]12;?\x07", false, false, {}},
         ReplyCase{"lone_escape", false, "\x1b", "\x1b", false, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -77,6 +77,29 @@ TEST(TerminalReplies, HoldsBackAnUnfinishedSequenceUntilAllIsAsked) {
   replies.Add("3");
   EXPECT_EQ(replies.TakeInput(true), "\x1b[12;3");
   EXPECT_FALSE(replies.cursorPosition.has_value());
+}
+
+// The probe's answers for the modes the Mapper changes and for the
+// terminal's name, taken out of the input around them, also split across
+// reads.
+TEST(ProbeAnswers, ModesBackgroundAndVersionAreTakenOut) {
+  const std::string answers =
+      "a\x1b[?1036;2$y\x1b[?1039;1$yb\x1b]11;rgb:ffff/ffff/dddd\x1b\\"
+      "\x1bP>|XTerm(390)\x1b\\c\x1b[?1049;1$y";
+  for (std::size_t split : {std::size_t{0}, std::size_t{5}, std::size_t{30}, answers.size()}) {
+    TerminalReplies replies(false);
+    replies.Add(answers.substr(0, split));
+    replies.Add(answers.substr(split));
+    EXPECT_EQ(replies.TakeInput(true), "abc") << split;
+    EXPECT_EQ(replies.metaSendsEscape, 2) << split;
+    EXPECT_EQ(replies.altSendsEscape, 1) << split;
+    EXPECT_EQ(replies.background, "rgb:ffff/ffff/dddd") << split;
+    EXPECT_EQ(replies.version, "XTerm(390)") << split;
+  }
+  TerminalReplies bel(false);
+  bel.Add("\x1b]11;rgb:0000/0000/0000\x07");
+  EXPECT_EQ(bel.background, "rgb:0000/0000/0000");
+  EXPECT_EQ(bel.TakeInput(true), "");
 }
 
 }  // namespace

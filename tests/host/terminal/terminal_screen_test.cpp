@@ -111,15 +111,15 @@ TEST_F(ShowcaseTest, ATerminalThatTakesPaletteChangesGetsTheTextColoursAsItsPale
 }
 
 TEST_F(ShowcaseTest, ASmallTerminalShowsTheNoticeUntilItIsResized) {
-  PtyTerminal& terminal = Start({"keys"}, OfSize(80, 24));
-  ASSERT_TRUE(terminal.WaitForText(U"The Mapper needs a terminal of at least 80x25"));
-  EXPECT_TRUE(terminal.Shows(U"80x24"));
+  PtyTerminal& terminal = Start({"keys"}, OfSize(80, 23));
+  ASSERT_TRUE(terminal.WaitForText(U"The Mapper needs a terminal of at least 80x24"));
+  EXPECT_TRUE(terminal.Shows(U"80x23"));
   EXPECT_FALSE(terminal.Shows(U"Keys:"));
   // Keys typed at the notice have nothing to act on.
   terminal.Type("zz");
   terminal.Settle(100ms);
 
-  terminal.Resize(80, 25);
+  terminal.Resize(80, 24);
   ASSERT_TRUE(terminal.WaitForText(U"Keys:"));
   EXPECT_FALSE(terminal.Shows(U"The Mapper needs"));
   terminal.Type("a");
@@ -149,12 +149,14 @@ TEST_F(ShowcaseTest, FiftyRowsInA25RowTerminalShowAViewportThatFollowsTheCursor)
   ASSERT_TRUE(terminal.WaitForText(U"Row 50"));
   EXPECT_NE(terminal.Output().find("\x1b[8;50;80t"), std::string::npos) << "asks for 50 rows";
   EXPECT_TRUE(terminal.RowText(1).starts_with(U"Row 1 "));
+  EXPECT_TRUE(terminal.RowText(2).starts_with(U"Row 2 "));
   EXPECT_TRUE(terminal.RowText(24).starts_with(U"Row 24 "));
   EXPECT_TRUE(terminal.RowText(25).starts_with(U"Row 50 "));
 
   for (int i = 0; i < 30; ++i) terminal.Type("\x1b[B");
   ASSERT_TRUE(terminal.WaitFor([&] { return terminal.RowText(24).starts_with(U"Row 31 "); }));
-  EXPECT_TRUE(terminal.RowText(1).starts_with(U"Row 8 "));
+  EXPECT_TRUE(terminal.RowText(1).starts_with(U"Row 1 "));
+  EXPECT_TRUE(terminal.RowText(2).starts_with(U"Row 9 "));
   EXPECT_TRUE(terminal.RowText(25).starts_with(U"Row 50 "));
   EXPECT_EQ(terminal.CursorRow(), 24);
 }

@@ -77,25 +77,68 @@ TEST_F(ShowcaseTest, ADelayEndsWhenTheWatchedRequestCompletesNotForOtherTraffic)
   EXPECT_EQ(NumberAfter(terminal, 13, U"ms, "), 3);
 }
 
-// The child's output goes to the normal screen below the model's rows, and
-// the console continues where the child left the cursor.
+// The child gets a cleared normal screen that shows the model's rows; its
+// output stays, and the console continues below it on the normal screen
+// until a new screen brings the alternate screen back.
 TEST_F(ShowcaseTest, AProgramRunsOnTheNormalScreenAndTheConsoleContinuesBelowIt) {
   PtyTerminal& terminal = Start({"run", "C:\\USR\\BIN\\PRINTF", "one\\ntwo\\nthree\\n"});
   ASSERT_TRUE(terminal.WaitForText(U"x runs it"));
   terminal.Type("x");
   ASSERT_TRUE(terminal.WaitForText(U"[back]"));
-  EXPECT_TRUE(terminal.AlternateScreen());
+  EXPECT_FALSE(terminal.AlternateScreen());
   EXPECT_TRUE(terminal.RowText(1).starts_with(U"Before the program "));
+  EXPECT_TRUE(terminal.RowText(2).starts_with(U"one "));
+  EXPECT_TRUE(terminal.RowText(4).starts_with(U"three "));
   EXPECT_TRUE(terminal.RowText(5).starts_with(U"[back] "));
 
   const std::string& output = terminal.Output();
   const std::size_t released = output.find("\x1b[?1049l");
   ASSERT_NE(released, std::string::npos);
+  EXPECT_NE(output.find("\x1b[H\x1b[2J", released), std::string::npos) << "cleared";
   EXPECT_NE(output.find("Before the program", released), std::string::npos);
   EXPECT_NE(output.find("one\r\ntwo\r\nthree\r\n", released), std::string::npos);
 
+  terminal.Type("r");
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.AlternateScreen(); }));
+  ASSERT_TRUE(terminal.WaitForText(U"x runs it"));
   terminal.Type("q");
   ASSERT_TRUE(terminal.WaitForExit().has_value());
+  EXPECT_TRUE(terminal.Shows(U"three"));
+}
+
+// A program that prints nothing after a cleared screen: the console goes on
+// at row 1, where the Mapper's own last line left the cursor.
+TEST_F(ShowcaseTest, ASilentProgramLeavesTheConsoleOnRowOne) {
+  PtyTerminal& terminal = Start({"run", "C:\\USR\\BIN\\TRUE"});
+  ASSERT_TRUE(terminal.WaitForText(U"x runs it"));
+  terminal.Type("s");
+  ASSERT_TRUE(terminal.WaitForText(U"[back]"));
+  EXPECT_FALSE(terminal.AlternateScreen());
+  EXPECT_TRUE(terminal.RowText(1).starts_with(U"[back]"));
+  EXPECT_EQ(terminal.ScreenText().find(U"x runs it"), std::u32string::npos);
+  terminal.Type("q");
+  ASSERT_TRUE(terminal.WaitForExit().has_value());
+}
+
+// What a program turns on is off again once it ended: mouse reporting,
+// bracketed paste and the kitty keyboard flags, each reset after the
+// program's own bytes, and again at the end.
+TEST_F(ShowcaseTest, ModesAProgramTurnedOnAreResetAfterIt) {
+  PtyTerminal& terminal =
+      Start({"run", "C:\\USR\\BIN\\PRINTF", "\\033[?1000h\\033[?1006h\\033[?2004h\\033[>1u"});
+  ASSERT_TRUE(terminal.WaitForText(U"x runs it"));
+  terminal.Type("x");
+  ASSERT_TRUE(terminal.WaitForText(U"[back]"));
+  terminal.Type("q");
+  ASSERT_TRUE(terminal.WaitForExit().has_value());
+  const std::string& output = terminal.Output();
+  const std::size_t child = output.find("\x1b[>1u");
+  ASSERT_NE(child, std::string::npos);
+  for (const char* reset : {"\x1b[?1000l", "\x1b[?1006l", "\x1b[?2004l", "\x1b[<99u"}) {
+    EXPECT_NE(output.find(reset, child), std::string::npos) << reset + 1;
+  }
+  const std::size_t end = output.rfind("\x1b[?2004l");
+  EXPECT_GT(end, output.find("[back]", child));
 }
 
 TEST_F(ShowcaseTest, AProgramGetsTheTerminalInCookedMode) {

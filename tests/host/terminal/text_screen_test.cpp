@@ -129,7 +129,7 @@ TEST_F(TextScreen, RepaintRedrawsATerminalThatShowedSomethingElse) {
   Show();
   ScribbleOnTerminal();
   const std::string bytes = Send(renderer_.Repaint(display_));
-  EXPECT_THAT(bytes, StartsWith("\x1b[0m\x1b[2J"));
+  EXPECT_THAT(bytes, StartsWith(std::string(kRepaintStart)));
   ExpectSameAsFreshRender();
   EXPECT_EQ(screen_->Cell(80, 25).glyph, U'█');
 }
@@ -152,7 +152,7 @@ TEST_F(TextScreen, NewTerminalSizeRepaintsEverything) {
   ScribbleOnTerminal();
   Show();
   ExpectSameAsFreshRender();
-  EXPECT_TRUE(screen_->Cell(120, 40).defaultBackground);
+  EXPECT_TRUE(BlackOutside(screen_->Cell(120, 40)));
 }
 
 TEST_F(TextScreen, LastCellDoesNotScrollEvenWithAutowrapOn) {
@@ -177,7 +177,7 @@ TEST_F(TextScreen, RestoreGivesTheTerminalItsOwnStateBack) {
   // No palette was changed, so none is reset.
   EXPECT_THAT(bytes, ::testing::Not(HasSubstr("\x1b]104")));
   // The renderer no longer trusts what the terminal shows.
-  EXPECT_THAT(renderer_.Render(display_), StartsWith("\x1b[0m\x1b[2J"));
+  EXPECT_THAT(renderer_.Render(display_), StartsWith(std::string(kRepaintStart)));
 }
 
 class LargeTerminal : public RenderFixture {
@@ -185,7 +185,7 @@ class LargeTerminal : public RenderFixture {
   LargeTerminal() : RenderFixture({.columns = 100, .rows = 32}) {}
 };
 
-TEST_F(LargeTerminal, ScreenSitsTopLeftAndTheRestIsCleared) {
+TEST_F(LargeTerminal, ScreenSitsTopLeftAndTheRestIsBlack) {
   ScribbleOnTerminal();
   Write(1, 1, "Corner", 0x1E);
   Put(80, 25, '#', 0x4F);
@@ -196,7 +196,7 @@ TEST_F(LargeTerminal, ScreenSitsTopLeftAndTheRestIsCleared) {
   for (const auto& [column, row] : {std::pair{81, 1}, {100, 25}, {1, 26}, {100, 32}}) {
     const VtCell cell = screen_->Cell(column, row);
     EXPECT_TRUE(cell.glyph == 0 || cell.glyph == U' ') << column << "," << row;
-    EXPECT_TRUE(cell.defaultBackground) << column << "," << row;
+    EXPECT_TRUE(BlackOutside(cell)) << column << "," << row;
   }
 }
 

@@ -60,5 +60,26 @@ TEST(TmuxTerminal, KeysFromTmuxArriveAsDosCodesAndTheScreenShowsInColour) {
   EXPECT_TRUE(ended.Shows(echo)) << ended.Text();
 }
 
+// tmux with TERM=xterm-256color, as many set it: the Mapper sends no
+// query that tmux would take for the pane's title, knowing tmux from $TMUX
+// or, where that is not passed on, from tmux's answer to the version query.
+TEST(TmuxTerminal, ThePaneTitleStaysAsItWas) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  const ProgramCopy program(GK_TERMINAL_SHOWCASE);
+  for (const char* tmuxVariable : {"TMUX=kept", "TMUX"}) {
+    SCOPED_TRACE(tmuxVariable);
+    std::vector<std::string> environment{"TERM=xterm-256color", "COLORTERM=truecolor"};
+    if (std::string_view(tmuxVariable) == "TMUX") environment.push_back("TMUX");
+    TmuxSession tmux(80, 25, program.Directory(), {program.Path(), "keys"}, environment);
+    ASSERT_TRUE(tmux.Started()) << "tmux did not start the showcase";
+    const std::string title = tmux.Format("#{pane_title}");
+    ASSERT_TRUE(CaptureWhenShows(tmux, "Keys:").Shows("Keys:"));
+    tmux.SendKeys({"q"});
+    ASSERT_TRUE(tmux.WaitForExit(10s).has_value());
+    EXPECT_EQ(tmux.Format("#{pane_title}"), title);
+    EXPECT_EQ(tmux.Format("#{pane_title}").find("Gi="), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace gk::test

@@ -8,7 +8,9 @@
 //   terminal_showcase delay          a 5 s delay that a key may end early
 //   terminal_showcase retrace        140 vertical retraces, timed
 //   terminal_showcase socket         a 5 s delay that a datagram "done" ends
-//   terminal_showcase run PROGRAM [TAIL]  x runs the DOS path PROGRAM
+//   terminal_showcase run PROGRAM [TAIL]  x runs the DOS path PROGRAM below a
+//                                    line, s on a cleared screen; r draws
+//                                    the screen again
 //   terminal_showcase fade [PASS]    fades in as the main screen does; with a
 //                                    pass, it stops after that one of 31
 //   terminal_showcase graphics       a picture in graphics mode; q ends
@@ -176,15 +178,21 @@ void ShowSocket(gk::HostPlatform& host) {
 }
 
 void ShowRun(Platform& platform, std::string_view program, std::string_view tail) {
-  DrawFrame(platform, "Run a program");
-  gk::WriteAt(platform, "x runs it", 3, 12, kText);
+  const auto draw = [&platform] {
+    DrawFrame(platform, "Run a program");
+    gk::WriteAt(platform, "x runs it", 3, 12, kText);
+  };
+  draw();
   for (;;) {
     const std::uint8_t code = platform.keyboard.ReadKey();
     if (code == 'q') platform.process.Exit(0);
-    if (code != 'x') continue;
+    if (code == 'r') draw();
+    if (code != 'x' && code != 's') continue;
     platform.console.ClearScreen();
-    platform.console.Write("Before the program");
-    platform.console.WriteLine();
+    if (code == 'x') {
+      platform.console.Write("Before the program");
+      platform.console.WriteLine();
+    }
     platform.process.Execute(program, tail);
     platform.console.Write("[back]");
   }
