@@ -14,7 +14,7 @@ source=$(pwd)
 files="^$source/(shell|settings|usermaps|mapfile|launch|ipx|video|textui|platform/(?!virtual/))"
 echo "== clang-tidy"
 run-clang-tidy -quiet -p "$build" -j "${GK_JOBS:-$(nproc)}" "$files" >"$build/clang-tidy.log" 2>&1 || {
-  grep -E 'error:|warning:' "$build/clang-tidy.log" | sort -u >&2
+  sed 's/\x1b\[[0-9;]*m//g' "$build/clang-tidy.log" | grep -E 'error:|warning:' | sort -u >&2
   echo "clang-tidy has findings; see $build/clang-tidy.log" >&2
   exit 1
 }

@@ -84,7 +84,7 @@ void FirstRunToTheMainScreen(const fs::path& mapper) {
   }
   PtyTerminal::Options options;
   options.columns = 80;
-  options.rows = 25;
+  options.rows = 24;
   options.workingDirectory = game.string();
   options.environment = environment;
   PtyTerminal terminal(program, arguments, options);
