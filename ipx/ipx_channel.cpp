@@ -67,4 +67,8 @@ void CancelIpxRequest(Platform& platform) {
   platform.ipx.Request(ipx::kCancelEvent, kMapSocket, TheIpxChannel.ecb);
 }
 
+void ResetIpxState() {
+  TheIpxChannel = IpxChannel{};
+}
+
 }  // namespace gk

@@ -29,6 +29,9 @@ struct IpxChannel {
 // The channel of the run; zero-filled at program start.
 inline IpxChannel TheIpxChannel;
 
+// Puts the IPX values back as a fresh process has them.
+void ResetIpxState();
+
 // The installation check of the IPX driver.
 bool IpxPresent(Platform& platform);
 // Sets the control block and header up for a broadcast to the map socket

@@ -71,28 +71,69 @@ std::string ReceivedName(const std::uint8_t* payload) {
   return std::string(reinterpret_cast<const char*>(payload + kNameChars), length);
 }
 
-// Creates the received file, replacing one of that name. Nothing when the
-// name is not a plain map name or the file cannot be created (a read-only
-// file of that name, a directory): that file is skipped.
-std::optional<DosHandle> CreateReceivedFile(Platform& platform, const std::string& name) {
-  if (!IsReceivableMapName(name)) return std::nullopt;
+// A file being received: written under NAME.$$$ until it is whole.
+struct ReceivedFile {
+  bool open = false;
+  std::string name;
+  std::string temporary;
   DosHandle handle = 0;
-  if (platform.files.Create(name, 0, handle) != kDosOk) return std::nullopt;
-  return handle;
+};
+
+// Begins a received file under its temporary name. Nothing when the name is
+// not a plain map name, a file of that name may not be replaced (a
+// read-only file, a directory) or the temporary file cannot be created:
+// that file is skipped.
+ReceivedFile CreateReceivedFile(Platform& platform, const std::string& name) {
+  ReceivedFile file;
+  if (!IsReceivableMapName(name)) return file;
+  std::uint8_t attributes = 0;
+  if (platform.files.GetAttributes(name, attributes) == kDosOk &&
+      (attributes & (attr::kReadOnly | attr::kDirectory)) != 0) {
+    return file;
+  }
+  file.name = name;
+  file.temporary = ReplacementFileName(name);
+  file.open = platform.files.Create(file.temporary, 0, file.handle) == kDosOk;
+  return file;
 }
 
-void WriteReceivedData(Platform& platform, DosHandle file, const std::uint8_t* payload) {
+// Writes a data packet's bytes; kDone, or why they could not be written.
+ReceiveResult WriteReceivedData(Platform& platform, const ReceivedFile& file,
+                                const std::uint8_t* payload) {
   const std::uint32_t count = payload[kCountHigh] << 8 | payload[kCountLow];
   // A count no sender of this protocol produces: the packet is answered,
   // and nothing of it written.
-  if (count > kMaxDataCount) return;
-  WriteAllOrFail(platform, file, payload + kDataBytes, count);
+  if (count > kMaxDataCount) return ReceiveResult::Done;
+  std::uint32_t done = 0;
+  const DosError error = platform.files.Write(file.handle, payload + kDataBytes, count, done);
+  // A full disk: a short write, or the disk write error a host reports.
+  if (error == kDosDiskWriteError || (error == kDosOk && done != count)) {
+    return ReceiveResult::DiskFull;
+  }
+  return error == kDosOk ? ReceiveResult::Done : ReceiveResult::WriteError;
 }
 
-void CloseReceivedFile(Platform& platform, std::optional<DosHandle>& file) {
-  if (!file) return;
-  CheckDos(platform, platform.files.Close(*file));
-  file.reset();
+// A received file whose transfer ended before it was whole: it is dropped.
+void DropReceivedFile(Platform& platform, ReceivedFile& file) {
+  if (!file.open) return;
+  platform.files.Close(file.handle);
+  platform.files.Delete(file.temporary);
+  file.open = false;
+}
+
+// A whole received file takes its name; a map it replaces goes to the
+// trash. kDone, or why it could not be finished (it is then dropped).
+ReceiveResult FinishReceivedFile(Platform& platform, ReceivedFile& file) {
+  if (!file.open) return ReceiveResult::Done;
+  file.open = false;
+  if (platform.files.Commit(file.handle) != kDosOk || platform.files.Close(file.handle) != kDosOk) {
+    platform.files.Delete(file.temporary);
+    return ReceiveResult::WriteError;
+  }
+  if (platform.trash.ReplaceFile(file.temporary, file.name, true) != kDosOk) {
+    platform.files.Delete(file.temporary);
+  }
+  return ReceiveResult::Done;
 }
 
 }  // namespace
@@ -101,8 +142,11 @@ bool IsReceivableMapName(std::string_view name) {
   constexpr std::string_view kExtension = ".MAP";
   constexpr std::string_view kRefused = "\"*+,/:;<=>?[\\]|";
   if (name.empty() || name.size() > kMaxNameLength || name.front() == '.') return false;
+  // Control characters and DEL are refused; so is a blank, which would list
+  // the file under an alias instead of the name it was sent as.
   for (const char c : name) {
-    if (static_cast<unsigned char>(c) < 0x20 || kRefused.find(c) != std::string_view::npos) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || c == ' ' || kRefused.find(c) != std::string_view::npos) {
       return false;
     }
   }
@@ -126,23 +170,28 @@ bool SendEndOfTransfer(Platform& platform) {
   return Send(platform) && WaitForAnswer(platform);
 }
 
-void ReceiveMapFiles(Platform& platform, const std::function<void(std::string_view)>& showName) {
-  std::optional<DosHandle> file;
+ReceiveResult ReceiveMapFiles(Platform& platform,
+                              const std::function<void(std::string_view)>& showName) {
+  ReceivedFile file;
+  ReceiveResult result = ReceiveResult::Done;
   for (;;) {
     if (!WaitForAnswer(platform)) break;
     const std::uint8_t* payload = TheIpxChannel.Data();
     const std::uint8_t kind = payload[kKind];
-    if (kind == kNamePacket || kind == kEndPacket) CloseReceivedFile(platform, file);
-    if (kind == kNamePacket) {
+    if (kind == kNamePacket || kind == kEndPacket) result = FinishReceivedFile(platform, file);
+    if (kind == kNamePacket && result == ReceiveResult::Done) {
       const std::string name = ReceivedName(payload);
       file = CreateReceivedFile(platform, name);
-      if (file) showName(name);
-    } else if (kind == kDataPacket && file) {
-      WriteReceivedData(platform, *file, payload);
+      if (file.open) showName(name);
+    } else if (kind == kDataPacket && file.open) {
+      result = WriteReceivedData(platform, file, payload);
     }
+    // A file that cannot be written ends the receive, its packet unanswered.
+    if (result != ReceiveResult::Done) break;
     if (!Send(platform) || kind == kEndPacket || platform.keyboard.KeyPressed()) break;
   }
-  CloseReceivedFile(platform, file);
+  DropReceivedFile(platform, file);
+  return result;
 }
 
 void DrawSendingBox(Platform& platform, int row, std::string_view name) {

@@ -29,9 +29,17 @@ bool SendMapFile(Platform& platform, std::string_view name, bool withEnd);
 bool SendEndOfTransfer(Platform& platform);
 // Receives files into the current directory until an end packet arrives or
 // a key is pressed, answering every packet; calls showName with the name of
-// each file as it begins. Only a plain map name is created (ends in ".MAP",
-// no path, no character DOS refuses); other files are answered and dropped.
-void ReceiveMapFiles(Platform& platform, const std::function<void(std::string_view)>& showName);
+// each file as it begins. Only a plain map name is received (ends in ".MAP",
+// no path, no character DOS refuses, no DEL, no blank), so that it lists
+// back as it was sent; other files are answered and dropped.
+// Each file is written under NAME.$$$ and takes its name only once it is
+// whole (at the next name or the end packet), a map it replaces going to the
+// trash; one cut off is dropped. A file that cannot be written (a full disk,
+// a failing write or close) is dropped and ends the receive, its packet
+// unanswered; the result says why.
+enum class ReceiveResult { Done, DiskFull, WriteError };
+ReceiveResult ReceiveMapFiles(Platform& platform,
+                              const std::function<void(std::string_view)>& showName);
 
 // Whether a received name may be created in the current directory.
 bool IsReceivableMapName(std::string_view name);

@@ -95,19 +95,74 @@ std::string FirstFreeNameBeside(Platform& platform, std::string_view mapPath) {
   return {};
 }
 
-// After the editor: the working copy goes back over the selected map and
-// is deleted; a map removed meanwhile is made anew. A selected map that
-// cannot be written keeps its bytes; a changed copy then lands beside it
-// under a new name, or, where that directory takes no new file, stays where
-// the editor left it.
-void BringWorkingCopyBack(Platform& platform, const std::string& workingCopy) {
+// The working copy moved beside the map under the first free name; empty
+// when that directory takes no new file (the copy then stays).
+std::string KeepBeside(Platform& platform, const std::string& copy, const std::string& map) {
+  const std::string kept = FirstFreeNameBeside(platform, map);
+  if (kept.empty()) return {};
+  CopyFile(platform, copy, kept);
+  DeleteFileIfExists(platform, copy);
+  return kept;
+}
+
+// The working copy goes over the map through NAME.$$$ beside it, flushed
+// to the disk and then renamed over the map: a kill at any moment leaves
+// the old map or the new one. False when the map cannot be replaced (its
+// directory is gone or takes no new file, or the map is read-only).
+bool CopyBackWhole(Platform& platform, const std::string& workingCopy, const std::string& map) {
+  const std::string temporary = ReplacementFileName(map);
+  DosHandle handle = 0;
+  if (platform.files.Create(temporary, 0, handle) != kDosOk) return false;
+  HoldUnfinishedFile(temporary, handle);
+  CopyInto(platform, workingCopy, handle);
+  CommitUnfinishedFile(platform);
+  ReleaseUnfinishedFile();
+  if (platform.trash.ReplaceFile(temporary, map, false) != kDosOk) {
+    DeleteFileIfExists(platform, temporary);
+    return false;
+  }
+  DeleteFileIfExists(platform, workingCopy);
+  return true;
+}
+
+// An editor that did not end normally, or left no whole map: the map stays,
+// and the working copy is kept beside it unless it holds the map's bytes.
+void KeepMapAfterFailedEdit(Platform& platform, const std::string& workingCopy,
+                            std::string_view what) {
   const std::string map = MapperSettings.UsermapPath.Str();
-  const bool removed = !FileExists(platform, map);
-  if (removed ? CreateNewFile(platform, map) : FileOpenable(platform, map)) {
-    CopyFile(platform, workingCopy, map);
-    DeleteFileIfExists(platform, workingCopy);
+  const std::string lead = "  " + MapperSettings.ExternalProgramName.Str() + std::string(what);
+  if (!FileExists(platform, workingCopy)) {
+    platform.console.WriteLine(lead + ": " + map + " stays as it was.");
     return;
   }
+  if (SameContent(platform, workingCopy, map)) {
+    DeleteFileIfExists(platform, workingCopy);
+    platform.console.WriteLine(lead + ": " + map + " is unchanged.");
+    return;
+  }
+  const std::string kept = KeepBeside(platform, workingCopy, map);
+  platform.console.WriteLine(lead + ": " + map + " stays as it was.");
+  platform.console.WriteLine("  The edited copy is " +
+                             (kept.empty() ? "left in " + workingCopy : "kept as " + kept) + ".");
+}
+
+// After the editor: a working copy that an editor ended normally left as a
+// whole map goes back over the selected map and is deleted; a map removed
+// meanwhile is made anew. A selected map that cannot be written keeps its
+// bytes; a changed copy then lands beside it under a new name, or, where
+// that directory takes no new file, stays where the editor left it.
+void BringWorkingCopyBack(Platform& platform, const std::string& workingCopy) {
+  const std::string map = MapperSettings.UsermapPath.Str();
+  if (platform.process.GetReturnCode().end != ProgramEnd::Normal) {
+    KeepMapAfterFailedEdit(platform, workingCopy, " did not end normally");
+    return;
+  }
+  if (!IsWholeMapFile(platform, workingCopy)) {
+    KeepMapAfterFailedEdit(platform, workingCopy, " left no whole map");
+    return;
+  }
+  const bool removed = !FileExists(platform, map);
+  if ((removed || FileOpenable(platform, map)) && CopyBackWhole(platform, workingCopy, map)) return;
   if (removed) {
     platform.console.WriteLine("  " + map + " cannot be made again: the changed map stays in " +
                                workingCopy);
@@ -117,15 +172,57 @@ void BringWorkingCopyBack(Platform& platform, const std::string& workingCopy) {
     DeleteFileIfExists(platform, workingCopy);
     return;
   }
-  const std::string kept = FirstFreeNameBeside(platform, map);
+  const std::string kept = KeepBeside(platform, workingCopy, map);
   if (kept.empty()) {
     platform.console.WriteLine("  " + map + " is read-only: the changed map stays in " +
                                workingCopy);
     return;
   }
-  CopyFile(platform, workingCopy, kept);
-  DeleteFileIfExists(platform, workingCopy);
   platform.console.WriteLine("  " + map + " is read-only: the changed map is kept as " + kept);
+}
+
+// The marker beside the working copy, NAME.EDT: it names the map that the
+// copy was made of while an edit runs.
+std::string MarkerOf(const std::string& workingCopy) {
+  const PathParts parts = SplitPath(workingCopy);
+  return FilePath(parts.directory + parts.name + ".EDT");
+}
+
+void WriteMarker(Platform& platform, const std::string& marker, std::string_view map) {
+  DosHandle handle = 0;
+  CheckDos(platform, platform.files.Create(marker, 0, handle));
+  WriteAllOrFail(platform, handle, map.data(), static_cast<std::uint32_t>(map.size()));
+  CheckDos(platform, platform.files.Commit(handle));
+  CheckDos(platform, platform.files.Close(handle));
+}
+
+// The map that a marker names; empty when there is no marker.
+std::string MarkedMap(Platform& platform, const std::string& marker) {
+  DosHandle handle = 0;
+  if (!FileExists(platform, marker) ||
+      platform.files.Open(marker, OpenAccess::Read, handle) != kDosOk) {
+    return {};
+  }
+  std::array<char, 79> bytes{};
+  std::uint32_t got = 0;
+  platform.files.Read(handle, bytes.data(), bytes.size(), got);
+  platform.files.Close(handle);
+  return std::string(bytes.data(), got);
+}
+
+// A working copy that a killed edit left behind: it goes beside its map.
+void KeepLeftWorkingCopy(Platform& platform, const std::string& workingCopy,
+                         const std::string& marker, const std::string& map) {
+  const std::string program = MapperSettings.ExternalProgramName.Str();
+  platform.console.WriteLine("  " + workingCopy + " is the copy from the last edit of " + map +
+                             ".");
+  const std::string kept = KeepBeside(platform, workingCopy, map);
+  if (kept.empty()) {
+    platform.console.WriteLine("  It stays there and " + program + " was not started.");
+    return;
+  }
+  DeleteFileIfExists(platform, marker);
+  platform.console.WriteLine("  It is kept as " + kept + " and " + program + " was not started.");
 }
 
 void StartEditor(Platform& platform, const std::string& directory, const std::string& program) {
@@ -142,16 +239,24 @@ void StartEditor(Platform& platform, const std::string& directory, const std::st
     platform.process.Execute(program, commandLine);
     return;
   }
+  const std::string marker = MarkerOf(workingCopy);
   if (FileExists(platform, workingCopy)) {
+    if (const std::string map = MarkedMap(platform, marker); !map.empty()) {
+      KeepLeftWorkingCopy(platform, workingCopy, marker, map);
+      return;
+    }
     // Another file of the working copy's name: copying would replace it.
     platform.console.WriteLine("  " + workingCopy + " is another file than the selected map.");
     platform.console.WriteLine("  Nothing was copied and " + settings.ExternalProgramName.Str() +
                                " was not started.");
     return;
   }
+  WriteMarker(platform, marker, settings.UsermapPath);
   CopyFile(platform, settings.UsermapPath, workingCopy);
   platform.process.Execute(program, commandLine);
   BringWorkingCopyBack(platform, workingCopy);
+  // A copy left where the editor put it keeps its marker for the next E.
+  if (!FileExists(platform, workingCopy)) DeleteFileIfExists(platform, marker);
 }
 
 bool IsMapEditor(std::string_view programName) {
@@ -222,13 +327,13 @@ void CreateNewMap(Platform& platform) {
 
   const std::string root = settings.MapRootDirectory.Str();
   const std::string path = FilePath(root + "\\" + name);
-  int row = 7;
-  if (FileExists(platform, path)) {
+  const bool replacing = FileExists(platform, path);
+  const int row = replacing ? 9 : 7;
+  if (replacing) {
     if (!AskToReplace(platform, name)) {
       WritePadded(platform, "Nothing was created.", 7, 9, 0x07);
       return;
     }
-    row = 9;
     if (!FileOpenable(platform, path)) {
       WritePadded(platform, UpperCase(name) + " is read-only: nothing was created.", 7, row, 0x0C);
       return;
@@ -239,12 +344,20 @@ void CreateNewMap(Platform& platform) {
     return;
   }
   WritePadded(platform, "Creating " + UpperCase(name) + " in " + UpperCase(root), 7, row, 0x0E);
-  CreateEmptyMapFile(platform, path);
+  if (replacing) {
+    // The replaced map goes to the trash, and the empty one takes its place whole.
+    const std::string temporary = ReplacementFileName(path);
+    CreateEmptyMapFile(platform, temporary);
+    CheckDos(platform, platform.trash.ReplaceFile(temporary, path, true));
+  } else {
+    CreateEmptyMapFile(platform, path);
+  }
 
   settings.UsermapPath = path;
   // The name part of the name as given, not of its 8.3 form: "abcdefghij"
-  // gives ABCDEFGHIJ.
-  settings.UsermapName = UpperCase(name.substr(0, name.rfind('.')));
+  // gives ABCDEFGHIJ, "sub\x" gives X.
+  const std::string_view fileName = std::string_view(name).substr(name.find_last_of("\\/:") + 1);
+  settings.UsermapName = UpperCase(fileName.substr(0, fileName.rfind('.')));
   settings.Episode = "9";
   settings.MapDirectory = settings.MapRootDirectory.View();
   SaveMapperSettings(platform);

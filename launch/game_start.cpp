@@ -159,4 +159,8 @@ void StartNetworkGame(Platform& platform) {
   RunFromGameDirectory(platform, "commit.exe", NetworkCommandLine(platform));
 }
 
+void ResetLaunchState() {
+  NetworkStart = false;
+}
+
 }  // namespace gk

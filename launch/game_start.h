@@ -14,6 +14,9 @@ inline bool NetworkStart = false;
 // finds no IPX driver or the configured resolution is not offered.
 void PreLaunchCheck(Platform& platform);
 
+// Puts the launch values back as a fresh process has them.
+void ResetLaunchState();
+
 // Each clears the screen, raises FadeInPending, builds the command line from
 // the launch options, makes the game directory current (it stays current)
 // and runs the program, waiting for it to end.

@@ -130,6 +130,19 @@ bool IsValidMapFile(Platform& platform, std::string_view path) {
          map.Header().version == map_layout::kVersion;
 }
 
+bool IsWholeMapFile(Platform& platform, std::string_view path) {
+  using namespace map_layout;
+  if (!IsValidMapFile(platform, path)) return false;
+  MapFileReader map(platform, path);
+  const std::uint32_t size = map.Size();
+  const std::uint32_t sectors = map.Header().sectorCount;
+  if (WallCountAt(sectors) + 2 > size) return false;
+  const std::uint32_t walls = map.ReadUint16(WallCountAt(sectors));
+  if (SpriteCountAt(sectors, walls) + 2 > size) return false;
+  const std::uint32_t sprites = map.ReadUint16(SpriteCountAt(sectors, walls));
+  return SpriteAt(sectors, walls, sprites) <= size;
+}
+
 void CreateEmptyMapFile(Platform& platform, std::string_view path) {
   static constexpr std::array<std::uint8_t, map_layout::kEmptyMapSize> kEmptyMap = {
       0x07, 0x00, 0x00, 0x00,  // version 7

@@ -139,6 +139,10 @@ class MapFileReader {
 // with the 32-bit version 7. A file that cannot be opened (missing, a
 // directory, not readable for the user) is no map. Says nothing itself.
 bool IsValidMapFile(Platform& platform, std::string_view path);
+// Whether the file is a valid map that holds every record it promises: its
+// sectors, the wall count, its walls, the sprite count and its sprites all
+// lie within its size. A map cut off while it was written is not whole.
+bool IsWholeMapFile(Platform& platform, std::string_view path);
 
 // Writes the 26 bytes of an empty map (no sectors, walls or sprites; start
 // sector -1), replacing a file of that name. A failure is fatal.

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "mapfile/map_file.h"
+#include "platform/keyboard.h"
 #include "settings/files/dos_path.h"
-#include "textui/keys.h"
 #include "textui/line_input.h"
 
 namespace gk {

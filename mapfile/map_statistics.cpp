@@ -127,6 +127,8 @@ void DrawFrame(Platform& platform) {
   for (const int column : {1, 79, 26, 54}) DrawVerticalLine(platform, column, 1, 25, kFrameColour);
   DrawHorizontalLine(platform, 2, 27, 13, kFrameColour);
   DrawHorizontalLine(platform, 27, 55, 13, kFrameColour);
+  // The whole screen is one box: where fewer rows show, from its top.
+  platform.display.KeepBoxInView(1, 25);
 }
 
 void DrawJunctions(Platform& platform) {

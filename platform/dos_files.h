@@ -91,15 +91,16 @@ class DosFiles {
   virtual bool SameFile(std::string_view a, std::string_view b) = 0;
 
   // Host paths, as the player's desktop shows them: an absolute path, or
-  // "~/" and a path in the user's home ("/home/ann/User Maps").
+  // "~/" and a path in the user's home ("/home/ann/User Maps"), in code page
+  // 437 as they were typed; the host finds them under its own names.
   // The DOS path through the drive table and the 8.3 names, as a DOS program
   // in DOSBox sees it ("C:\HOME\ANN\USERMA~1", a drive root as "C:\"). A
   // last name that does not exist gets the 8.3 name it would get if it were
   // made now. Empty when no drive holds the path or a directory on the way
   // is missing.
-  virtual std::string DosPathOf(std::string_view hostPath) = 0;
+  virtual std::string DosPathOf(std::string_view typedPath) = 0;
   // Makes the directory a host path names, under its host name (one level).
-  virtual DosError MakeHostDirectory(std::string_view hostPath) = 0;
+  virtual DosError MakeHostDirectory(std::string_view typedPath) = 0;
   // The host's own name of an entry listed under an 8.3 alias, in code page
   // 437 ('?' where it has no form); empty for an entry listed under its own
   // name, or none at all.

@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/speaker.h"
+#include "platform/trash.h"
 #include "platform/vesa_bios.h"
 #include "platform/video_bios.h"
 
@@ -30,6 +31,7 @@ struct Platform {
   Speaker& speaker;
   VesaBios& vesa;
   IpxDriver& ipx;
+  Trash& trash;
 };
 
 // A fatal file error: writes "Runtime error N" and ends with exit code N.

@@ -1,10 +1,11 @@
 // COMMIT.DAT, the network driver's file in the game directory.
+#include "settings/commit_file.h"
+
 #include <array>
 #include <string_view>
 
 #include "settings/files/file_helpers.h"
 #include "settings/mapper_settings.h"
-#include "settings/player_network_settings.h"
 #include "textui/bounded_text.h"
 
 namespace gk {

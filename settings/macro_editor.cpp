@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/keyboard.h"
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
-#include "textui/keys.h"
 #include "textui/line_input.h"
 #include "textui/screen.h"
 
@@ -38,7 +38,7 @@ void DrawMacroScreen(Platform& platform, const std::string& config) {
   platform.console.ClearScreen();
   WriteTitleBar(platform, 25, kBar, "Change <0-9>          Cancel <Esc>");
   WriteTitleBar(platform, 1, kBar, "Macro Editor for Gorvash Kelbrun");
-  DrawDoubleFrame(platform, 19, 4, 62, 15, kFrame);
+  DrawDialogFrame(platform, 19, 4, 62, 15, kFrame);
   for (int d = 0; d < kMacroCount; ++d) {
     const char digit = static_cast<char>('0' + d);
     WritePadded(platform, MacroDisplayLine(platform, config, digit), 21, 5 + d, kMacroLine);
@@ -51,7 +51,7 @@ void DrawMacroScreen(Platform& platform, const std::string& config) {
 // Asks for the new text and writes the macro's line. A macro without a
 // line in the file stays without one.
 void ReplaceMacro(Platform& platform, const std::string& config, char digit) {
-  DrawDoubleFrame(platform, 21, 19, 59, 21, kFrame);
+  DrawDialogFrame(platform, 21, 19, 59, 21, kFrame);
   std::string text;
   InputField(platform, 23, 20, kFrame, text, kMacroTextLength);
   ReplaceKeyLine(platform, config, std::string("Macro#") + digit,

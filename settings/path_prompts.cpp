@@ -4,11 +4,11 @@
 
 #include <optional>
 
-#include "settings/credit_line.h"
 #include "settings/files/dos_path.h"
 #include "settings/files/file_helpers.h"
 #include "settings/mapper_settings.h"
 #include "settings/screen_message.h"
+#include "textui/credit_line.h"
 #include "textui/line_input.h"
 #include "textui/screen.h"
 #include "textui/text_helpers.h"
@@ -36,7 +36,6 @@ struct PathAnswer {
 enum class PathKind { Directory, Program };
 
 constexpr std::string_view kTitle = "*** GORVASH KELBRUN Mapper v1.0 ***";
-constexpr std::uint32_t kComplaintMs = 2200;
 // The longest DOS forms: a directory DOS can enter ("C:\" and 63), and a
 // file path.
 constexpr std::size_t kLongestDirectory = 66;
@@ -73,7 +72,7 @@ void Refuse(Platform& platform, std::string_view line) {
   ShowCursor(platform, false);
   ErrorBuzz(platform);
   WriteTitleBar(platform, 15, 0x0C, line);
-  Pause(platform, kComplaintMs);
+  Pause(platform, kRefusalPauseMs);
 }
 
 void WriteTextOnBar(Platform& platform, std::string_view text, int column, int row, int barColumn,
@@ -96,7 +95,7 @@ std::string ShowPathPrompt(Platform& platform, const PathPromptScreen& screen) {
     SetCellAttributes(platform, statusColumn, 25, screen.statusHighlightCells,
                       main_colour::kTitleHighlight);
   }
-  DrawDoubleFrame(platform, 3, 10, 77, 12, main_colour::kPanel);
+  DrawDialogFrame(platform, 3, 10, 77, 12, main_colour::kPanel);
   WriteTextOnBar(platform, screen.heading, screen.headingColumn, 7, screen.barColumn,
                  screen.barCells, main_colour::kPanel);
   WriteTextOnBar(platform, screen.example, screen.exampleColumn, 8, screen.barColumn,
@@ -147,7 +146,7 @@ std::optional<PathAnswer> ReadPathAnswer(Platform& platform, const PathPromptScr
 }  // namespace
 
 void PauseOnComplaint(Platform& platform) {
-  Pause(platform, kComplaintMs);
+  Pause(platform, kRefusalPauseMs);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "settings/commit_file.h"
 #include "settings/files/file_helpers.h"
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"

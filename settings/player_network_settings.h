@@ -8,11 +8,6 @@ namespace gk {
 // The player name lives in the game's GORVASH.CFG too, and the number of
 // players and the socket in COMMIT's COMMIT.DAT, both in the game directory.
 
-// Writes COMMIT.DAT with its default lines when it does not exist; an
-// existing file is never touched. Failures are fatal and remove the partial
-// file.
-void EnsureCommitFile(Platform& platform);
-
 // Makes the three lines agree with the settings record, rewriting only the
 // lines that differ. Without GORVASH.CFG the program ends (exit code 0).
 void SyncPlayerAndNetworkSettings(Platform& platform);

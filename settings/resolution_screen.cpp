@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/keyboard.h"
 #include "settings/files/file_helpers.h"
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
 #include "settings/screen_message.h"
 #include "textui/bounded_text.h"
-#include "textui/keys.h"
 #include "textui/line_input.h"
 #include "textui/screen.h"
 #include "video/vesa_modes.h"
@@ -24,7 +24,6 @@ constexpr std::size_t kMaxResolutions = 22;
 constexpr std::uint8_t kBarColour = 0x6E;
 constexpr std::uint8_t kFrameColour = 0x1F;
 constexpr std::uint8_t kSelectedColour = 0x3F;
-constexpr std::uint32_t kMessageMs = 2200;
 constexpr std::uint8_t kUpCode = 72;    // the Up arrow's scan code, and "H"
 constexpr std::uint8_t kDownCode = 80;  // the Down arrow's scan code, and "P"
 
@@ -138,7 +137,7 @@ void DrawResolutionScreen(Platform& platform, const std::string& current) {
   platform.console.ClearScreen();
   WriteTitleBar(platform, 25, kBarColour, StatusText());
   WriteTitleBar(platform, 1, kBarColour, TitleText());
-  DrawDoubleFrame(platform, 7, 11, 21, 14, kFrameColour);
+  DrawDialogFrame(platform, 7, 11, 21, 14, kFrameColour);
   WritePadded(platform, "Resolution:", 9, 12, kFrameColour);
   WritePadded(platform, current, 14 - static_cast<int>(current.size()) / 2, 13, 0x1A);
   WritePadded(platform, "* = Normal Mode", 7, 16, 0x19);
@@ -156,7 +155,7 @@ bool ChooseFromList(Platform& platform, const ResolutionList& list, const std::s
                     std::size_t& selected) {
   const int n = static_cast<int>(list.count);
   const int top = 12 - n / 2;
-  DrawDoubleFrame(platform, 33, top, 46, top + n + 1, kFrameColour);
+  DrawDialogFrame(platform, 33, top, 46, top + n + 1, kFrameColour);
   for (int k = 1; k <= n; ++k) {
     // Right-aligned in nine columns; a ten-character label fills ten.
     const std::string label = list.entries[k - 1].label.Str();
@@ -178,12 +177,12 @@ bool ChooseFromList(Platform& platform, const ResolutionList& list, const std::s
 }
 
 void SwitchToNormalMode(Platform& platform) {
-  DrawDoubleFrame(platform, 25, 11, 56, 14, kFrameColour);
+  DrawDialogFrame(platform, 25, 11, 56, 14, kFrameColour);
   WritePadded(platform, "Vesa mode not supported !", 28, 12, kFrameColour);
-  Pause(platform, kMessageMs);
+  Pause(platform, kRefusalPauseMs);
   WritePadded(platform, "Switching to low resolution.", 27, 13, 0x4E);
   WriteResolutionLines(platform, kNormalMode);
-  Pause(platform, kMessageMs);
+  Pause(platform, kRefusalPauseMs);
   FlushKeyboard(platform);
 }
 

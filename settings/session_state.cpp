@@ -13,7 +13,7 @@ void EnterMapDirectory(Platform& platform) {
   BrowseDirectory.Assign(WithoutTrailingSeparator(CurrentDirectoryPath(platform)) + "\\");
 }
 
-void ResetMapperState() {
+void ResetSettingsState() {
   MapperSettings = MapperSettingsRecord{};
   MapperDirectory = Text<67>{};
   BrowseDirectory = Text<67>{};

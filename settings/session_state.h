@@ -26,8 +26,7 @@ inline bool FirstPass = true;
 // Makes MapDirectory current (fatal on failure) and sets BrowseDirectory.
 void EnterMapDirectory(Platform& platform);
 
-// Puts the settings record and this state back as a fresh process has them
-// (for tests, which run many Mappers in one process).
-void ResetMapperState();
+// Puts the settings record and this state back as a fresh process has them.
+void ResetSettingsState();
 
 }  // namespace gk

@@ -3,9 +3,9 @@
 
 #include <array>
 
+#include "platform/keyboard.h"
 #include "settings/mapper_settings.h"
 #include "shell/main_screen.h"
-#include "textui/keys.h"
 #include "textui/screen.h"
 
 namespace gk {
@@ -44,7 +44,7 @@ void DrawFakeMultiplayerScreen(Platform& platform) {
   platform.console.ClearScreen();
   DrawMainTitle(platform);
   WriteTitleBar(platform, 25, kTitle, "Change <F>            Confirm <Enter>");
-  DrawDoubleFrame(platform, 13, 10, 67, 12, kPanel);
+  DrawDialogFrame(platform, 13, 10, 67, 12, kPanel);
   WritePadded(platform, "Fake Multiplayer AI", 16, kChoiceRow, kLabel);
   MarkHotkey(platform, 16, kChoiceRow, kHotkey);
   WritePadded(platform, "Never   Always   Ask me", 42, kChoiceRow, kPanel);

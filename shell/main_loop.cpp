@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/keyboard.h"
 #include "settings/files/current_directory.h"
 #include "settings/files/dos_path.h"
 #include "settings/files/file_helpers.h"
@@ -14,7 +15,6 @@
 #include "shell/launch_defaults.h"
 #include "shell/main_menu.h"
 #include "shell/main_screen.h"
-#include "textui/keys.h"
 #include "textui/screen.h"
 #include "video/vesa_modes.h"
 
@@ -27,7 +27,6 @@ void InitScreen(Platform& platform) {
 }
 
 namespace {
-constexpr std::uint32_t kMessageMs = 2200;
 
 bool SettingsFileExists(Platform& platform) {
   return FileExists(platform, MapperDirectory.Str() + "\\" + kSettingsFileName);
@@ -58,7 +57,7 @@ void CheckStoredMapDirectory(Platform& platform) {
   platform.console.ClearScreen();
   ShowCursor(platform, false);
   WriteClearedScreenMessage(platform, "  Map-Directory has changed !");
-  Pause(platform, kMessageMs);
+  Pause(platform, kRefusalPauseMs);
   PromptMapDirectory(platform);
 }
 }  // namespace

@@ -11,6 +11,8 @@
 #include "mapfile/map_file.h"
 #include "mapfile/map_preview.h"
 #include "mapfile/map_statistics.h"
+#include "platform/keyboard.h"
+#include "settings/commit_file.h"
 #include "settings/files/current_directory.h"
 #include "settings/files/dos_path.h"
 #include "settings/files/file_helpers.h"
@@ -26,7 +28,6 @@
 #include "shell/options_screen.h"
 #include "shell/status_line.h"
 #include "shell/warp_title.h"
-#include "textui/keys.h"
 #include "textui/line_input.h"
 #include "textui/screen.h"
 #include "textui/text_helpers.h"
@@ -35,6 +36,159 @@
 namespace gk {
 
 namespace {
+
+using namespace main_colour;
+
+constexpr std::string_view kDefaultPlayerName = "Nobody";
+constexpr std::string_view kDefaultSocketDigits = "8849";
+constexpr int kSocketDigits = 4;
+constexpr std::string_view kGorvashMatch = "Gorvash Match";
+constexpr std::string_view kCooperative = "Cooperative";
+
+std::string GameFile(std::string_view name) {
+  return MapperSettings.GameDirectory.Str() + "\\" + std::string(name);
+}
+
+bool OneOf(std::string_view answer, char first, char last) {
+  return answer.size() == 1 && answer[0] >= first && answer[0] <= last;
+}
+
+void RemoveTrailingSpaces(std::string& text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+}
+
+// A single-key answer at (column, row). A key without a character answers
+// with the zero character, and its scan code is dropped: left waiting, the
+// menu would take it for a command letter (the Right arrow's for M).
+std::string ReadAnswerKey(Platform& platform, int column, int row) {
+  std::string answer = ReadKeyAt(platform, column, row, kValue);
+  if (answer[0] == static_cast<char>(key::kExtended)) platform.keyboard.ReadKey();
+  return answer;
+}
+
+void WriteCommitLine(Platform& platform, std::string_view lineKey, const std::string& line) {
+  EnsureCommitFile(platform);
+  ReplaceKeyLine(platform, GameFile("commit.dat"), lineKey, line);
+}
+
+void SwitchOption(Platform& platform, std::uint8_t& option, int row) {
+  ToggleClick(platform);
+  option = option != 0 ? 0 : 1;
+  PutChar(platform, 46, row, kLabel, option != 0 ? "*" : " ");
+}
+
+// The commands that change one launch option and redraw only that value on
+// the main screen. The player name, the number of players and the socket
+// also reach the game's and COMMIT's files at once.
+void EditPlayerName(Platform& platform) {
+  WritePadded(platform, std::string(10, ' '), 26, 5, kValue);
+  ShowCursor(platform, true);
+  std::string name;
+  InputField(platform, 26, 5, kValue, name, 10);
+  if (name.empty()) name = kDefaultPlayerName;
+  RemoveTrailingSpaces(name);
+  MapperSettings.PlayerName = name;
+  ShowCursor(platform, false);
+  const std::string config = GameFile("gorvash.cfg");
+  if (!FileExists(platform, config)) EndGameConfigNotFound(platform);
+  ReplaceKeyLine(platform, config, "PlayerName", "PlayerName = \"" + name + "\"");
+  WritePadded(platform, std::string(10, ' '), 26, 5, kPanel);
+  WritePadded(platform, MapperSettings.PlayerName, 26, 5, kValue);
+}
+
+void EditNumPlayers(Platform& platform) {
+  ShowCursor(platform, true);
+  const std::string previous = MapperSettings.NumPlayers.Str();
+  WritePadded(platform, " ", 26, 7, kValue);
+  const std::string answer = ReadAnswerKey(platform, 26, 7);
+  MapperSettings.NumPlayers = OneOf(answer, '2', '8') ? answer : previous;
+  WriteCommitLine(platform, "NUMPLAYERS =", "NUMPLAYERS = " + MapperSettings.NumPlayers.Str());
+  WritePadded(platform, MapperSettings.NumPlayers, 26, 7, kValue);
+  ShowCursor(platform, false);
+}
+
+void EditSocketNumber(Platform& platform) {
+  WritePadded(platform, "0x    ", 26, 9, kValue);
+  ShowCursor(platform, true);
+  std::string digits;
+  InputField(platform, 28, 9, kValue, digits, kSocketDigits);
+  if (digits.size() < kSocketDigits) digits = kDefaultSocketDigits;
+  MapperSettings.SocketNumber = "0x" + digits;
+  ShowCursor(platform, false);
+  WriteCommitLine(platform, "SOCKETNUMBER", "SOCKETNUMBER = " + MapperSettings.SocketNumber.Str());
+  WritePadded(platform, MapperSettings.SocketNumber, 26, 9, kValue);
+}
+
+void SwitchGameType(Platform& platform) {
+  if (MapperSettings.GameType == kGorvashMatch) {
+    WritePadded(platform, std::string(13, ' '), 24, 11, kPanel);
+    MapperSettings.GameType = kCooperative;
+  } else if (MapperSettings.GameType == kCooperative) {
+    MapperSettings.GameType = kGorvashMatch;
+  } else {
+    return;  // a damaged settings file: left as it is
+  }
+  WritePadded(platform, MapperSettings.GameType, 24, 11, kValue);
+}
+
+void EditSkill(Platform& platform) {
+  ShowCursor(platform, true);
+  WritePadded(platform, " ", 55, 11, kValue);
+  const std::string answer = ReadAnswerKey(platform, 55, 11);
+  MapperSettings.Skill = OneOf(answer, '1', '5') ? answer : "1";
+  WritePadded(platform, MapperSettings.Skill, 55, 11, kValue);
+  ShowCursor(platform, false);
+}
+
+void ChooseStockLevel(Platform& platform) {
+  const std::string inputLine(22, ' ');
+  ShowCursor(platform, true);
+  WritePadded(platform, inputLine, 41, 6, kPanel);
+  WritePadded(platform, "Episode:", 41, 6, kPanel);
+  WritePadded(platform, " ", 50, 6, kValue);
+  MapperSettings.Episode = ReadAnswerKey(platform, 50, 6);
+  WritePadded(platform, MapperSettings.Episode, 50, 6, kValue);
+  WritePadded(platform, "Level:", 54, 6, kPanel);
+  WritePadded(platform, " ", 61, 6, kValue);
+  std::string level = ReadAnswerKey(platform, 61, 6);
+  RemoveTrailingSpaces(level);
+  MapperSettings.Level = level;
+  WritePadded(platform, "  ", 61, 6, kPanel);
+  WritePadded(platform, MapperSettings.Level, 61, 6, kValue);
+  WritePadded(platform, inputLine, 41, 6, kPanel);
+  ShowCursor(platform, false);
+  UpdateWarpTitle();
+  DrawCentredChoice(platform, WarpTitle, 6);
+  if (WarpTitle != "none") {
+    WritePadded(platform, std::string(23, ' '), 41, 9, kPanel);
+    DrawCentredChoice(platform, MapperSettings.UsermapName, 9);
+  }
+}
+
+void SwitchNoMonsters(Platform& platform) {
+  SwitchOption(platform, MapperSettings.NoMonsters, 13);
+}
+void SwitchRecordDemo(Platform& platform) {
+  SwitchOption(platform, MapperSettings.RecordDemo, 15);
+}
+
+constexpr std::uint8_t kFadeOutSteps = 60;
+constexpr std::uint8_t kLightGreyOnBlack = 0x07;
+
+// Esc in the main menu: saves the settings, fades the screen to black,
+// clears it, brings the colours back and ends the program with exit code 0
+// through Process::Exit, which does not return.
+void QuitMapper(Platform& platform) {
+  SaveMapperSettings(platform);
+  ReadPalette(platform, SavedPalette, 0, 255);
+  FadeOut(platform, SavedPalette, 0, 255, kFadeOutSteps);
+  platform.console.SetAttribute(kLightGreyOnBlack);
+  platform.console.ClearScreen();
+  WritePalette(platform, SavedPalette, 0, 255);
+  ShowCursor(platform, true);
+  EnterDirectory(platform, MapperDirectory);
+  platform.process.Exit(0);
+}
 
 enum class MenuResult { Stay, Leave };
 
@@ -100,7 +254,7 @@ std::string StartPointQuestion(Platform& platform) {
 bool PlayerGoesOn(Platform& platform, const std::string& question) {
   ErrorBuzz(platform);
   WriteTitleBar(platform, 25, 0xE4, question);
-  Pause(platform, 2200);
+  Pause(platform, kRefusalPauseMs);
   WriteTitleBar(platform, 25, 0x64, question);
   const std::uint8_t answer = ReadWholeKey(platform);
   return answer != 'n' && answer != 'N';
@@ -237,157 +391,6 @@ void RunMainMenu(Platform& platform) {
     if (entry != nullptr && entry->command(platform) == MenuResult::Leave) return;
     if (extended) FlushKeyboard(platform);
   }
-}
-
-namespace {
-using namespace main_colour;
-
-constexpr std::string_view kDefaultPlayerName = "Nobody";
-constexpr std::string_view kDefaultSocketDigits = "8849";
-constexpr int kSocketDigits = 4;
-constexpr std::string_view kGorvashMatch = "Gorvash Match";
-constexpr std::string_view kCooperative = "Cooperative";
-
-std::string GameFile(std::string_view name) {
-  return MapperSettings.GameDirectory.Str() + "\\" + std::string(name);
-}
-
-bool OneOf(std::string_view answer, char first, char last) {
-  return answer.size() == 1 && answer[0] >= first && answer[0] <= last;
-}
-
-void RemoveTrailingSpaces(std::string& text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-}
-
-// A single-key answer at (column, row). A key without a character answers
-// with the zero character, and its scan code is dropped: left waiting, the
-// menu would take it for a command letter (the Right arrow's for M).
-std::string ReadAnswerKey(Platform& platform, int column, int row) {
-  std::string answer = ReadKeyAt(platform, column, row, kValue);
-  if (answer[0] == static_cast<char>(key::kExtended)) platform.keyboard.ReadKey();
-  return answer;
-}
-
-void WriteCommitLine(Platform& platform, std::string_view lineKey, const std::string& line) {
-  EnsureCommitFile(platform);
-  ReplaceKeyLine(platform, GameFile("commit.dat"), lineKey, line);
-}
-
-void SwitchOption(Platform& platform, std::uint8_t& option, int row) {
-  ToggleClick(platform);
-  option = option != 0 ? 0 : 1;
-  PutChar(platform, 46, row, kLabel, option != 0 ? "*" : " ");
-}
-}  // namespace
-
-void EditPlayerName(Platform& platform) {
-  WritePadded(platform, std::string(10, ' '), 26, 5, kValue);
-  ShowCursor(platform, true);
-  std::string name;
-  InputField(platform, 26, 5, kValue, name, 10);
-  if (name.empty()) name = kDefaultPlayerName;
-  RemoveTrailingSpaces(name);
-  MapperSettings.PlayerName = name;
-  ShowCursor(platform, false);
-  const std::string config = GameFile("gorvash.cfg");
-  if (!FileExists(platform, config)) EndGameConfigNotFound(platform);
-  ReplaceKeyLine(platform, config, "PlayerName", "PlayerName = \"" + name + "\"");
-  WritePadded(platform, std::string(10, ' '), 26, 5, kPanel);
-  WritePadded(platform, MapperSettings.PlayerName, 26, 5, kValue);
-}
-
-void EditNumPlayers(Platform& platform) {
-  ShowCursor(platform, true);
-  const std::string previous = MapperSettings.NumPlayers.Str();
-  WritePadded(platform, " ", 26, 7, kValue);
-  const std::string answer = ReadAnswerKey(platform, 26, 7);
-  MapperSettings.NumPlayers = OneOf(answer, '2', '8') ? answer : previous;
-  WriteCommitLine(platform, "NUMPLAYERS =", "NUMPLAYERS = " + MapperSettings.NumPlayers.Str());
-  WritePadded(platform, MapperSettings.NumPlayers, 26, 7, kValue);
-  ShowCursor(platform, false);
-}
-
-void EditSocketNumber(Platform& platform) {
-  WritePadded(platform, "0x    ", 26, 9, kValue);
-  ShowCursor(platform, true);
-  std::string digits;
-  InputField(platform, 28, 9, kValue, digits, kSocketDigits);
-  if (digits.size() < kSocketDigits) digits = kDefaultSocketDigits;
-  MapperSettings.SocketNumber = "0x" + digits;
-  ShowCursor(platform, false);
-  WriteCommitLine(platform, "SOCKETNUMBER", "SOCKETNUMBER = " + MapperSettings.SocketNumber.Str());
-  WritePadded(platform, MapperSettings.SocketNumber, 26, 9, kValue);
-}
-
-void SwitchGameType(Platform& platform) {
-  if (MapperSettings.GameType == kGorvashMatch) {
-    WritePadded(platform, std::string(13, ' '), 24, 11, kPanel);
-    MapperSettings.GameType = kCooperative;
-  } else if (MapperSettings.GameType == kCooperative) {
-    MapperSettings.GameType = kGorvashMatch;
-  } else {
-    return;  // a damaged settings file: left as it is
-  }
-  WritePadded(platform, MapperSettings.GameType, 24, 11, kValue);
-}
-
-void EditSkill(Platform& platform) {
-  ShowCursor(platform, true);
-  WritePadded(platform, " ", 55, 11, kValue);
-  const std::string answer = ReadAnswerKey(platform, 55, 11);
-  MapperSettings.Skill = OneOf(answer, '1', '5') ? answer : "1";
-  WritePadded(platform, MapperSettings.Skill, 55, 11, kValue);
-  ShowCursor(platform, false);
-}
-
-void ChooseStockLevel(Platform& platform) {
-  const std::string inputLine(22, ' ');
-  ShowCursor(platform, true);
-  WritePadded(platform, inputLine, 41, 6, kPanel);
-  WritePadded(platform, "Episode:", 41, 6, kPanel);
-  WritePadded(platform, " ", 50, 6, kValue);
-  MapperSettings.Episode = ReadAnswerKey(platform, 50, 6);
-  WritePadded(platform, MapperSettings.Episode, 50, 6, kValue);
-  WritePadded(platform, "Level:", 54, 6, kPanel);
-  WritePadded(platform, " ", 61, 6, kValue);
-  std::string level = ReadAnswerKey(platform, 61, 6);
-  RemoveTrailingSpaces(level);
-  MapperSettings.Level = level;
-  WritePadded(platform, "  ", 61, 6, kPanel);
-  WritePadded(platform, MapperSettings.Level, 61, 6, kValue);
-  WritePadded(platform, inputLine, 41, 6, kPanel);
-  ShowCursor(platform, false);
-  UpdateWarpTitle();
-  DrawCentredChoice(platform, WarpTitle, 6);
-  if (WarpTitle != "none") {
-    WritePadded(platform, std::string(23, ' '), 41, 9, kPanel);
-    DrawCentredChoice(platform, MapperSettings.UsermapName, 9);
-  }
-}
-
-void SwitchNoMonsters(Platform& platform) {
-  SwitchOption(platform, MapperSettings.NoMonsters, 13);
-}
-void SwitchRecordDemo(Platform& platform) {
-  SwitchOption(platform, MapperSettings.RecordDemo, 15);
-}
-
-namespace {
-constexpr std::uint8_t kFadeOutSteps = 60;
-constexpr std::uint8_t kLightGreyOnBlack = 0x07;
-}  // namespace
-
-void QuitMapper(Platform& platform) {
-  SaveMapperSettings(platform);
-  ReadPalette(platform, SavedPalette, 0, 255);
-  FadeOut(platform, SavedPalette, 0, 255, kFadeOutSteps);
-  platform.console.SetAttribute(kLightGreyOnBlack);
-  platform.console.ClearScreen();
-  WritePalette(platform, SavedPalette, 0, 255);
-  ShowCursor(platform, true);
-  EnterDirectory(platform, MapperDirectory);
-  platform.process.Exit(0);
 }
 
 }  // namespace gk

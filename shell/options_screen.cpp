@@ -17,7 +17,7 @@ void DrawOptionsScreen(Platform& platform) {
   platform.console.ClearScreen();
   DrawMainTitle(platform);
   WriteTitleBar(platform, 25, kTitle, "Change <1-4>          Cancel <Esc>");
-  DrawDoubleFrame(platform, 28, 8, 52, 13, kPanel);
+  DrawDialogFrame(platform, 28, 8, 52, 13, kPanel);
   WritePadded(platform, "(1) Gorvash Directory", 30, 9, kLabel);
   WritePadded(platform, "(2) Map Directory", 30, 10, kLabel);
   WritePadded(platform, "(3) External Program", 30, 11, kLabel);

@@ -10,7 +10,6 @@ constexpr int kStatusRow = 25;
 constexpr std::uint8_t kBarAttribute = main_colour::kTitle;
 constexpr std::uint8_t kHighlightAttribute = main_colour::kTitleHighlight;
 constexpr std::uint8_t kAlertAttribute = 0xE4;
-constexpr std::uint32_t kAlertMs = 2200;
 }  // namespace
 
 void RestoreStatusLine(Platform& platform) {
@@ -23,7 +22,7 @@ void RestoreStatusLine(Platform& platform) {
 void ShowStatusAlert(Platform& platform, std::string_view text) {
   ErrorBuzz(platform);
   WriteTitleBar(platform, kStatusRow, kAlertAttribute, text);
-  Pause(platform, kAlertMs);
+  Pause(platform, kRefusalPauseMs);
   RestoreStatusLine(platform);
 }
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "settings/credit_line.h"
+#include "textui/credit_line.h"
 
 namespace gk {
 

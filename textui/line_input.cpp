@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "textui/keys.h"
+#include "platform/keyboard.h"
 #include "textui/screen.h"
 
 namespace gk {

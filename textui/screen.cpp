@@ -91,6 +91,12 @@ void DrawDoubleFrame(Platform& platform, int left, int top, int right, int botto
   DrawFrame(platform, left, top, right, bottom, attribute, kDoubleFrame);
 }
 
+void DrawDialogFrame(Platform& platform, int left, int top, int right, int bottom,
+                     std::uint8_t attribute) {
+  DrawDoubleFrame(platform, left, top, right, bottom, attribute);
+  platform.display.KeepBoxInView(top, bottom);
+}
+
 namespace {
 
 constexpr std::size_t kLineLength = 80;
@@ -127,10 +133,9 @@ void WritePadded(Platform& platform, std::string_view text, int column, int row,
 }
 
 void DrawMessageBox(Platform& platform, int left, int right, int row, std::string_view text) {
-  DrawDoubleFrame(platform, left, row - 1, right, row + 1, message_box::kFrame);
+  DrawDialogFrame(platform, left, row - 1, right, row + 1, message_box::kFrame);
   WritePadded(platform, std::string(right - left - 3, ' '), left + 2, row, message_box::kInside);
   WriteAt(platform, text, left + 2, row, message_box::kText);
-  platform.display.KeepBoxInView(row - 1, row + 1);
 }
 
 namespace {

@@ -59,6 +59,10 @@ void DrawSingleFrame(Platform& platform, int left, int top, int right, int botto
                      std::uint8_t attribute);
 void DrawDoubleFrame(Platform& platform, int left, int top, int right, int bottom,
                      std::uint8_t attribute);
+// The double frame of an open box or dialog, which the display keeps in view
+// whole until the screen is cleared.
+void DrawDialogFrame(Platform& platform, int left, int top, int right, int bottom,
+                     std::uint8_t attribute);
 
 // The text (cut to 80) at (column, row), painted on exactly its cells.
 void WriteAt(Platform& platform, std::string_view text, int column, int row,
@@ -103,6 +107,8 @@ void ShowCursor(Platform& platform, bool visible);
 // waits (sounds, alerts, messages) last their full time all the same, and a
 // key pressed meanwhile waits for whoever reads next.
 void Pause(Platform& platform, std::uint32_t milliseconds);
+// How long a refusal, an alert or a message stays before the screen goes on.
+inline constexpr std::uint32_t kRefusalPauseMs = 2200;
 
 // Speaker on at the frequency, wait the duration, speaker off.
 void PlayTone(Platform& platform, std::uint16_t frequencyHz, std::uint32_t durationMs);

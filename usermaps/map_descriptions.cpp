@@ -1,8 +1,6 @@
 // The descriptions file: lookup, replacement and removal of a map's line, and map sizes.
 #include "usermaps/map_descriptions.h"
 
-#include <array>
-
 #include "settings/files/dos_file_writer.h"
 #include "settings/files/dos_line_reader.h"
 #include "settings/files/file_helpers.h"
@@ -13,8 +11,6 @@
 namespace gk {
 
 namespace {
-
-constexpr char kEndOfFileMark = '\x1A';
 
 std::string KeyOf(std::string_view mapName) {
   return "[" + std::string(mapName) + "]";
@@ -32,38 +28,6 @@ std::uint32_t SizeOf(Platform& platform, DosHandle handle) {
   std::uint32_t size = 0;
   CheckDos(platform, platform.files.Seek(handle, 0, SeekOrigin::End, size));
   return size;
-}
-
-// Where the text of an open file ends: at its first byte 1Ah, or its size.
-std::uint32_t TextEnd(Platform& platform, DosHandle handle, std::uint32_t size) {
-  std::uint32_t position = 0;
-  CheckDos(platform, platform.files.Seek(handle, 0, SeekOrigin::Start, position));
-  std::array<char, 4096> block{};
-  while (position < size) {
-    std::uint32_t got = 0;
-    CheckDos(platform, platform.files.Read(handle, block.data(), block.size(), got));
-    if (got == 0) break;
-    for (std::uint32_t i = 0; i < got; ++i) {
-      if (block[i] == kEndOfFileMark) return position + i;
-    }
-    position += got;
-  }
-  return size;
-}
-
-// The bytes of an open file from a position to its end.
-std::string ReadFrom(Platform& platform, DosHandle handle, std::uint32_t from, std::uint32_t size) {
-  std::string bytes(size - from, '\0');
-  std::uint32_t position = 0;
-  CheckDos(platform, platform.files.Seek(handle, static_cast<std::int32_t>(from), SeekOrigin::Start,
-                                         position));
-  std::uint32_t got = 0;
-  if (!bytes.empty()) {
-    CheckDos(platform, platform.files.Read(handle, bytes.data(),
-                                           static_cast<std::uint32_t>(bytes.size()), got));
-  }
-  bytes.resize(got);
-  return bytes;
 }
 
 // Whether a line of the file holds the text among its first 255 characters;
@@ -90,10 +54,6 @@ std::string UsableDescriptionFile(Platform& platform) {
   std::string file = DescriptionFileName();
   RestoreFromTemporary(platform, file);
   return file;
-}
-
-bool EndsLine(char c) {
-  return c == '\r' || c == '\n';
 }
 
 }  // namespace
@@ -130,56 +90,44 @@ void SetMapDescription(Platform& platform, std::string_view mapName, std::string
   const std::string file = UsableDescriptionFile(platform);
   const std::string key = KeyOf(mapName);
   if (description.empty()) {
-    if (AnyLineHolds(platform, file, key)) RemoveLinesWith(platform, file, key);
+    if (AnyLineHolds(platform, file, key)) ReplaceLinesWith(platform, file, key, {});
     return;
   }
-  if (!MapDescription(platform, mapName).empty()) RemoveLinesWith(platform, file, key);
-  AppendLine(platform, file, key + " " + std::string(description));
-}
-
-void AppendLine(Platform& platform, std::string_view path, std::string_view line) {
-  const Text<79> name(path);
-  DosHandle handle = 0;
-  std::string addition(line);
-  addition += "\r\n";
-  if (!FileExists(platform, name)) {
-    CheckDos(platform, platform.files.Create(name, 0, handle));
-    WriteAllOrFail(platform, handle, addition.data(), static_cast<std::uint32_t>(addition.size()));
+  // A first description starts from an empty file, so that the new line
+  // too reaches it only whole, through the temporary file.
+  if (!FileExists(platform, file)) {
+    DosHandle handle = 0;
+    CheckDos(platform, platform.files.Create(file, 0, handle));
     CheckDos(platform, platform.files.Close(handle));
-    return;
   }
-  DropReadOnlyMark(platform, name);
-  CheckDos(platform, platform.files.Open(name, OpenAccess::ReadWrite, handle));
-  const std::uint32_t size = SizeOf(platform, handle);
-  const std::uint32_t textEnd = TextEnd(platform, handle, size);
-  if (textEnd > 0 && !EndsLine(ReadFrom(platform, handle, textEnd - 1, textEnd).front())) {
-    addition.insert(0, "\r\n");
-  }
-  // What stands behind the text (a 1Ah and anything after it) follows the
-  // new line; the file only grows, so writing over it in place loses nothing.
-  addition += ReadFrom(platform, handle, textEnd, size);
-  std::uint32_t position = 0;
-  CheckDos(platform, platform.files.Seek(handle, static_cast<std::int32_t>(textEnd),
-                                         SeekOrigin::Start, position));
-  WriteAllOrFail(platform, handle, addition.data(), static_cast<std::uint32_t>(addition.size()));
-  CheckDos(platform, platform.files.Close(handle));
+  const bool described = !MapDescription(platform, mapName).empty();
+  ReplaceLinesWith(platform, file, described ? key : std::string(),
+                   key + " " + std::string(description));
 }
 
-void RemoveLinesWith(Platform& platform, std::string_view path, std::string_view text) {
+void ReplaceLinesWith(Platform& platform, std::string_view path, std::string_view text,
+                      std::string_view newLine) {
   const Text<79> name(path);
   DropReadOnlyMark(platform, name);
   RewriteThroughTemporary(platform, name, [&](DosLineReader& reader, DosFileWriter& writer) {
+    bool lastLineOpen = false;  // the last line kept has no line end of its own
     do {
       const std::string line = reader.ReadHead();
       if (!text.empty() && line.find(text) != std::string::npos) {
         reader.SkipRest();
-      } else {
-        writer.Write(line);
-        if (reader.CopyRest(writer).empty() && line.empty()) {
-          writer.Write("\r\n");  // an empty file turns into one empty line
-        }
+        continue;
+      }
+      writer.Write(line);
+      const bool ended = !reader.CopyRest(writer).empty();
+      lastLineOpen = !ended && !line.empty();
+      if (!ended && line.empty() && newLine.empty()) {
+        writer.Write("\r\n");  // an empty file turns into one empty line
       }
     } while (!reader.AtEnd());
+    if (newLine.empty()) return;
+    if (lastLineOpen) writer.Write("\r\n");
+    writer.Write(newLine);
+    writer.Write("\r\n");
   });
 }
 
@@ -187,13 +135,14 @@ std::uint16_t MapSizeKb(Platform& platform, std::string_view path) {
   const Text<79> name(path);
   std::uint32_t size = 0;
   DosHandle handle = 0;
-  if (const DosError error = platform.files.Open(name, OpenAccess::Read, handle); error == kDosOk) {
+  if (platform.files.Open(name, OpenAccess::Read, handle) == kDosOk) {
     size = SizeOf(platform, handle);
     CheckDos(platform, platform.files.Close(handle));
   } else {
+    // A map removed by another program while it is listed measures 0.
     DosFindData data;
     if (platform.files.FindFirst(name, attr::kAnyFile & ~attr::kDirectory, data) != kDosOk) {
-      RuntimeError(platform, error);
+      return 0;
     }
     size = data.entry.size;
   }

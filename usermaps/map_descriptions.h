@@ -29,22 +29,21 @@ DescriptionsAccess CheckDescriptionsAccess(Platform& platform);
 // replaces them with one new line "[NAME] description" at the end.
 void SetMapDescription(Platform& platform, std::string_view mapName, std::string_view description);
 
-// Adds the line and CR LF at the end of the text, creating the file when it
-// is missing: before a byte 1Ah that ends the text (the bytes from there on
-// follow it), and behind a line end of its own when the last line had none.
-// A read-only file is made writable first; every failure is fatal.
-void AppendLine(Platform& platform, std::string_view path, std::string_view line);
-
 // Rewrites the file through NAME.666 without the lines whose first 255
-// characters hold the text; every other byte passes through unchanged, and
-// an empty file becomes one empty line. The temporary file reaches the disk
-// before it replaces the file. A read-only file is made writable first;
-// every failure is fatal, and one while the file is still whole removes the
-// temporary file.
-void RemoveLinesWith(Platform& platform, std::string_view path, std::string_view text);
+// characters hold the text (none when it is empty) and, unless it is empty,
+// with the new line and CR LF at the end of the text: before a byte 1Ah that
+// ends the text, and behind a line end of its own when the last line had
+// none. Every other byte passes through unchanged; with no new line an
+// empty file becomes one empty line. The temporary file reaches the disk
+// before it replaces the file, so a kill at any moment leaves the old lines
+// or the new ones. A read-only file is made writable first; every failure
+// is fatal, and one while the file is still whole removes the temporary file.
+void ReplaceLinesWith(Platform& platform, std::string_view path, std::string_view text,
+                      std::string_view newLine);
 
 // The size in whole kilobytes, at least 1. A file that cannot be opened
-// (not readable for the user) is measured by its directory entry.
+// (not readable for the user) is measured by its directory entry; one that
+// is gone (removed while the browser lists it) measures 0.
 std::uint16_t MapSizeKb(Platform& platform, std::string_view path);
 
 }  // namespace gk

@@ -9,12 +9,12 @@
 #include "mapfile/map_file.h"
 #include "mapfile/map_preview.h"
 #include "mapfile/map_statistics.h"
+#include "platform/keyboard.h"
 #include "settings/files/current_directory.h"
 #include "settings/files/dos_path.h"
 #include "settings/files/file_helpers.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
-#include "textui/keys.h"
 #include "textui/line_input.h"
 #include "textui/screen.h"
 #include "textui/text_helpers.h"
@@ -61,8 +61,11 @@ constexpr std::string_view kDeleteRefused = "Delete refused !";
 // current ("C:\" and 63 characters): DOS refuses it, and cut to fit, it
 // would name another directory.
 constexpr std::string_view kPathTooLong = "Path is too long";
+// A receive whose file could not be written: the receive ends, the partial
+// file is gone and a map it would have replaced is untouched.
+constexpr std::string_view kDiskFull = "Disk full !";
+constexpr std::string_view kWriteError = "Write error !";
 constexpr std::size_t kLongestCurrentDirectory = 66;
-constexpr std::uint32_t kErrorBoxMs = 2200;
 constexpr int kCommentLength = 68;
 
 HelpScreen helpScreen = nullptr;
@@ -208,11 +211,14 @@ void DrawInformationLine(Platform& platform) {
   }
 }
 
+// The box holds 16 characters; a shorter message stands in its middle.
 void ShowErrorBox(Platform& platform, std::string_view message) {
+  constexpr std::size_t kBoxText = 16;
   const int top = BoxTop();
   ErrorBuzz(platform);
-  DrawMessageBox(platform, 31, 50, top + 1, message);
-  Pause(platform, kErrorBoxMs);
+  const std::size_t indent = message.size() < kBoxText ? (kBoxText - message.size()) / 2 : 0;
+  DrawMessageBox(platform, 31, 50, top + 1, std::string(indent, ' ') + std::string(message));
+  Pause(platform, kRefusalPauseMs);
 }
 
 // Makes the directory current and takes it, as DOS names it, for MapDirectory.
@@ -293,8 +299,7 @@ Outcome Describe(Platform& platform, std::uint8_t) {
     return Outcome::EndShowingKeepCursor;
   }
   const int top = BoxTop();
-  DrawDoubleFrame(platform, 4, top, 75, top + 2, colour::kDialogFrame);
-  platform.display.KeepBoxInView(top, top + 2);
+  DrawDialogFrame(platform, 4, top, 75, top + 2, colour::kDialogFrame);
   WriteAt(platform, std::string(70, ' '), 5, top + 1, colour::kDialogFrame);
   TextAt(platform, "< Enter comment for " + BrowserMapName.Str() + " >", 26, top,
          colour::kDialogTitle);
@@ -308,11 +313,12 @@ Outcome Describe(Platform& platform, std::uint8_t) {
   return Outcome::EndShowingKeepCursor;
 }
 
+// The map goes to the user's trash, where a file manager can restore it.
 // The file stays when the file system refuses (a read-only map, or one in
 // a directory the user may not change), and the player is told.
 Outcome Delete(Platform& platform, std::uint8_t) {
   const std::string path = MapPath();
-  if (FileExists(platform, path) && platform.files.Delete(path) != kDosOk) {
+  if (FileExists(platform, path) && platform.trash.MoveToTrash(path) != kDosOk) {
     ShowErrorBox(platform, kDeleteRefused);
   }
   return Outcome::EndShowingKeepCursor;
@@ -407,8 +413,10 @@ Outcome ReceiveMaps(Platform& platform, std::uint8_t) {
   DrawReceivingBox(platform, row);
   EnterDirectory(platform, MapperSettings.MapDirectory);
   OpenIpxChannel(platform);
-  ReceiveMapFiles(
+  const ReceiveResult result = ReceiveMapFiles(
       platform, [&platform, row](std::string_view name) { ShowReceivedName(platform, row, name); });
+  if (result == ReceiveResult::DiskFull) ShowErrorBox(platform, kDiskFull);
+  if (result == ReceiveResult::WriteError) ShowErrorBox(platform, kWriteError);
   return Outcome::EndShowingKeepCursor;
 }
 
@@ -550,6 +558,17 @@ void BrowseUsermaps(Platform& platform, HelpScreen showHelp) {
     ScanMapDirectory(platform);
     ShowUsermapBrowser(platform);
   } while (!LeaveBrowser);
+}
+
+void ResetUsermapsState() {
+  ListCursor = 0;
+  KeepCursor = false;
+  LeaveBrowser = false;
+  MultiSendMode = false;
+  LocateUsermap = false;
+  BrowserMapName = Text<12>{};
+  MapList = MapListTables{};
+  helpScreen = nullptr;
 }
 
 }  // namespace gk

@@ -35,4 +35,8 @@ void BrowseUsermaps(Platform& platform, HelpScreen showHelp);
 // and cursor, then the keys until one ends the showing.
 void ShowUsermapBrowser(Platform& platform);
 
+// Puts the browser's values and the map list back as a fresh process has
+// them.
+void ResetUsermapsState();
+
 }  // namespace gk

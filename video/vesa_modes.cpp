@@ -79,4 +79,8 @@ void DiscoverVesaModes(Platform& platform) {
   VesaInfo.ModeCount = static_cast<std::uint8_t>(count);
 }
 
+void ResetVideoState() {
+  VesaInfo = VesaInfoRecord{};
+}
+
 }  // namespace gk

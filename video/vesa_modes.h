@@ -39,4 +39,8 @@ inline VesaInfoRecord VesaInfo;
 // before, as the BIOS leaves it.
 void DiscoverVesaModes(Platform& platform);
 
+// Puts the video values back as a fresh process has them (for tests, which
+// run many Mappers in one process).
+void ResetVideoState();
+
 }  // namespace gk

@@ -20,6 +20,7 @@
 #include "settings/session_state.h"
 #include "shell/help_screen.h"
 #include "shell/main_screen.h"
+#include "shell/mapper_state.h"
 #include "tests/support/mapper_machine.h"
 #include "tests/support/sample_settings.h"
 #include "tests/support/tmux_session.h"

@@ -62,7 +62,7 @@ struct Summary {
 
 std::string Dos(const fs::path& path) {
   HostDosFiles files({{'C', "/"}});
-  return files.DosPathOf(path.string());
+  return files.DosPathOfHostPath(path.string());
 }
 
 void StoreSettings(const fs::path& root, const MapperSettingsRecord& record) {

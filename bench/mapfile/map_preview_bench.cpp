@@ -1,36 +1,101 @@
 // Time of one map preview redraw: the walls read from the file and drawn, and
-// the picture encoded for the terminal as sixel, kitty or braille.
+// the picture encoded for the terminal as sixel, kitty or braille; against
+// the redraw alone, and for sixel against libsixel encoding the same picture.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "bench/renderer/libsixel_encoder.h"
+#include "bench/table_line.h"
 #include "mapfile/map_preview.h"
 #include "platform/host/terminal/screen_renderer.h"
+#include "platform/host/terminal/screen_renderer_scaled_picture.h"
+#include "platform/keyboard.h"
 #include "platform/virtual/virtual_platform.h"
-#include "textui/keys.h"
 #include "tools/mapbuilder/demo_maps.h"
 
 namespace gk {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kRedrawsPerPreview = 10;
 
+// The most walls a map holds: a grid of 91 x 90 rooms of eight walls each
+// (two a side, as in the demo's grid), the walls inside two-sided, and one
+// room of 15 walls.
+mapbuilder::MapBuilder LargestMap() {
+  constexpr std::int32_t kCell = 1024, kHalf = kCell / 2;
+  constexpr int kColumns = 91, kRows = 90;
+  mapbuilder::MapBuilder map;
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const std::int32_t x = column * kCell, y = row * kCell;
+      map.AddSector({{x, y},
+                     {x + kHalf, y},
+                     {x + kCell, y},
+                     {x + kCell, y + kHalf},
+                     {x + kCell, y + kCell},
+                     {x + kHalf, y + kCell},
+                     {x, y + kCell},
+                     {x, y + kHalf}});
+    }
+  }
+  const auto outside = [](std::int32_t value, std::int32_t last) {
+    return value == 0 || value == last;
+  };
+  for (mapbuilder::Wall& wall : map.walls) {
+    const mapbuilder::Wall& end = map.walls[wall.nextPoint];
+    const bool border = (wall.x == end.x && outside(wall.x, kColumns * kCell)) ||
+                        (wall.y == end.y && outside(wall.y, kRows * kCell));
+    if (!border) wall.neighbourWall = 0;
+  }
+  std::vector<mapbuilder::Point> corners;
+  for (int i = 0; i < 15; ++i) corners.push_back({-4096 + 400 * i, -2048 - 600 * (i % 2)});
+  map.AddSector(corners);
+  return map;
+}
+
 // The benchmark's map on C:: 0 is SEWER.MAP of the public maps (3,468 walls),
-// 1 a generated grid of 8,192 walls. False when the public maps are absent.
+// 1 a generated grid of 8,192 walls, 2 one of 65,535 walls. False when the
+// public maps are absent.
 bool PlaceMap(VirtualPlatform& machine, int which) {
   const std::filesystem::path target = machine.HostPath("BENCH.MAP");
   if (which == 1) return mapbuilder::GridMap(32, 32).WriteTo(target);
+  if (which == 2) {
+    static const std::vector<std::uint8_t> largest = LargestMap().Bytes();
+    std::ofstream out(target, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(largest.data()),
+              static_cast<std::streamsize>(largest.size()));
+    return out.good();
+  }
   const std::filesystem::path sewer = std::filesystem::path(GK_SHARED_MAPS) / "SEWER.MAP";
   std::error_code error;
   return std::filesystem::copy_file(sewer, target, error);
 }
 
 const char* MapName(int which) {
-  return which == 1 ? "grid, 8192 walls" : "SEWER, 3468 walls";
+  const char* const names[] = {"SEWER, 3468 walls", "grid, 8192 walls", "65535 walls"};
+  return names[which];
+}
+
+// A terminal of the given pixels: cells of 10x20 at 800x500, 8x16 at
+// 1920x1080.
+TerminalProperties TerminalOf(PictureProtocol protocol, int width, int height) {
+  const bool large = width > 1000;
+  return {.columns = large ? 240 : 80,
+          .rows = large ? 67 : 25,
+          .pixelWidth = width,
+          .pixelHeight = height,
+          .picture = protocol};
 }
 
 // One preview of the map with ten redraws, panning the picture 60 pixels to
@@ -62,7 +127,7 @@ void PreviewRedraw(benchmark::State& state) {
   RunPreviews(state, machine, [] {});
   state.SetLabel(MapName(which));
 }
-BENCHMARK(PreviewRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PreviewRedraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The redraw and the terminal bytes of its picture. Arguments: the map, the
 // picture protocol, the terminal's pixel width and height (cells of 10x20
@@ -77,12 +142,7 @@ void PreviewRedrawOnTerminal(benchmark::State& state) {
   const auto protocol = static_cast<PictureProtocol>(state.range(1));
   const int width = static_cast<int>(state.range(2));
   const int height = static_cast<int>(state.range(3));
-  const bool large = width > 1000;
-  ScreenRenderer renderer({.columns = large ? 240 : 80,
-                           .rows = large ? 67 : 25,
-                           .pixelWidth = width,
-                           .pixelHeight = height,
-                           .picture = protocol});
+  ScreenRenderer renderer(TerminalOf(protocol, width, height));
   std::size_t bytes = 0;
   RunPreviews(state, machine, [&] {
     const std::string out = renderer.Render(machine.display);
@@ -96,7 +156,7 @@ void PreviewRedrawOnTerminal(benchmark::State& state) {
 }
 
 void TerminalCases(benchmark::internal::Benchmark* bench) {
-  for (const int map : {0, 1}) {
+  for (const int map : {0, 1, 2}) {
     for (const PictureProtocol protocol :
          {PictureProtocol::Braille, PictureProtocol::Sixel, PictureProtocol::Kitty}) {
       bench->Args({map, static_cast<int>(protocol), 800, 500});
@@ -105,6 +165,72 @@ void TerminalCases(benchmark::internal::Benchmark* bench) {
   }
 }
 BENCHMARK(PreviewRedrawOnTerminal)->Apply(TerminalCases)->Unit(benchmark::kMillisecond);
+
+// The median time from a key to the last byte of the redrawn picture, over
+// previews of 30 redraws: the time between two moments the preview waits
+// for a key, with `afterRedraw` run at each.
+double MedianRedraw(VirtualPlatform& machine, const std::function<void()>& afterRedraw) {
+  constexpr int kRedraws = 30;
+  std::vector<double> times;
+  Clock::time_point last{};
+  for (int i = 0; i <= kRedraws; ++i) {
+    machine.PushCheck([&, i] {
+      afterRedraw();
+      const Clock::time_point now = Clock::now();
+      if (i > 0) times.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+      last = Clock::now();
+    });
+    machine.PushPause(1);
+    machine.PushKey(i == kRedraws ? key::kEsc : i % 2 == 0 ? '4' : '6');
+  }
+  machine.Run([](Platform& p) { PreviewMap(p, "C:\\BENCH.MAP"); });
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// The table's lines: each map, kind of terminal and size, side by side with
+// its reference in the same run.
+void PreviewRedrawTable(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const int map : {0, 1, 2}) {
+      VirtualPlatform machine;
+      if (!PlaceMap(machine, map)) continue;
+      for (const PictureProtocol protocol :
+           {PictureProtocol::Sixel, PictureProtocol::Kitty, PictureProtocol::Braille}) {
+        for (const auto& [width, height] : {std::pair{800, 500}, std::pair{1920, 1080}}) {
+          const TerminalProperties terminal = TerminalOf(protocol, width, height);
+          ScreenRenderer renderer(terminal);
+          const double ours = MedianRedraw(
+              machine, [&] { benchmark::DoNotOptimize(renderer.Render(machine.display).data()); });
+          double reference = 0;
+          std::string referenceName = "the redraw alone";
+          if (protocol == PictureProtocol::Sixel) {
+            // libsixel encoding the same picture the renderer sends.
+            std::array<Rgb, 16> colours{};
+            for (int c = 0; c < 16; ++c) colours[c] = TextColour(machine.display.dac, c);
+            bench::LibsixelEncoder libsixel(colours, SIXEL_ENCODEPOLICY_SIZE);
+            reference = MedianRedraw(machine, [&] {
+              const ScaledPicture picture =
+                  ScalePicture(machine.display.framebuffer, PlacePicture(terminal).size);
+              std::vector<unsigned char> pixels(picture.pixels.begin(), picture.pixels.end());
+              benchmark::DoNotOptimize(libsixel.Encode(pixels, picture.width, picture.height));
+            });
+            referenceName = "the redraw with libsixel";
+          } else {
+            reference = MedianRedraw(machine, [] {});
+          }
+          const char* const kinds[] = {"braille", "sixel", "kitty"};
+          bench::PrintTableLine(std::string("preview redraw, key to last byte, ") + MapName(map) +
+                                    ", " + kinds[static_cast<int>(protocol)] + " " +
+                                    std::to_string(width) + "x" + std::to_string(height),
+                                bench::Milliseconds(ours), referenceName,
+                                bench::Milliseconds(reference), ours / reference);
+        }
+      }
+    }
+  }
+}
+BENCHMARK(PreviewRedrawTable)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gk

@@ -1,4 +1,5 @@
-// The Mapper's sixel encoder against libsixel's on the same wire-frame picture.
+// The Mapper's sixel encoder against libsixel's on the same pictures: map
+// previews (bytes) and a dense wire-frame (bytes and time).
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <sixel.h>
@@ -7,12 +8,16 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/renderer/libsixel_encoder.h"
+#include "bench/renderer/preview_pictures.h"
 #include "bench/renderer/wire_frame.h"
+#include "bench/table_line.h"
 #include "platform/host/terminal/screen_renderer_scaled_picture.h"
 #include "platform/host/terminal/screen_renderer_sixel.h"
 #include "platform/host/terminal/terminal_colours.h"
@@ -22,6 +27,11 @@ extern char** environ;
 
 namespace gk {
 namespace {
+
+using bench::Bytes;
+using bench::LibsixelEncoder;
+using bench::Milliseconds;
+using bench::PrintTableLine;
 
 using Clock = std::chrono::steady_clock;
 
@@ -35,50 +45,6 @@ std::array<Rgb, 16> Colours(const Dac& dac) {
   }
   return colours;
 }
-
-int AppendSixel(char* data, int size, void* priv) {
-  static_cast<std::string*>(priv)->append(data, static_cast<std::size_t>(size));
-  return size;
-}
-
-// libsixel's encoder on the indexed picture with the 16 colours as its
-// fixed palette, no dithering, with one of its encoding policies.
-class LibsixelEncoder {
- public:
-  LibsixelEncoder(const std::array<Rgb, 16>& colours, int policy) {
-    sixel_output_new(&output_, AppendSixel, &out_, nullptr);
-    if (output_) sixel_output_set_encode_policy(output_, policy);
-    sixel_dither_new(&dither_, 16, nullptr);
-    std::array<unsigned char, 48> palette{};
-    for (std::size_t colour = 0; colour < 16; ++colour) {
-      palette[colour * 3] = colours[colour].red;
-      palette[colour * 3 + 1] = colours[colour].green;
-      palette[colour * 3 + 2] = colours[colour].blue;
-    }
-    sixel_dither_set_palette(dither_, palette.data());
-    sixel_dither_set_pixelformat(dither_, SIXEL_PIXELFORMAT_PAL8);
-    sixel_dither_set_diffusion_type(dither_, SIXEL_DIFFUSE_NONE);
-  }
-  ~LibsixelEncoder() {
-    sixel_dither_unref(dither_);
-    sixel_output_unref(output_);
-  }
-  LibsixelEncoder(const LibsixelEncoder&) = delete;
-  LibsixelEncoder& operator=(const LibsixelEncoder&) = delete;
-
-  bool Ready() const { return output_ != nullptr && dither_ != nullptr; }
-
-  const std::string& Encode(std::vector<unsigned char>& pixels, int width, int height) {
-    out_.clear();
-    if (SIXEL_FAILED(sixel_encode(pixels.data(), width, height, 8, dither_, output_))) out_.clear();
-    return out_;
-  }
-
- private:
-  std::string out_;
-  sixel_output_t* output_ = nullptr;
-  sixel_dither_t* dither_ = nullptr;
-};
 
 // Whether sixel2png decodes the sixel bytes to exactly the picture in its
 // colours (within the rounding of sixel's percent colours).
@@ -122,6 +88,45 @@ bool DecodesToPicture(const std::string& sixel, const ScaledPicture& picture,
   return true;
 }
 
+ScaledPicture Unscaled(const Display& display) {
+  return {Framebuffer::kWidth, Framebuffer::kHeight,
+          std::vector<std::uint8_t>(display.framebuffer.pixels.begin(),
+                                    display.framebuffer.pixels.end())};
+}
+
+// The bytes of both encoders on the 640x480 preview of each map (libsixel
+// for the smallest output), each checked to decode to the picture.
+void SixelBytesOnPreviews(benchmark::State& state) {
+  const std::vector<bench::PreviewPicture> pictures = bench::PreviewPictures(GK_SHARED_MAPS);
+  double worst = 0;
+  for (auto _ : state) {
+    for (const bench::PreviewPicture& preview : pictures) {
+      const std::array<Rgb, 16> colours = Colours(preview.display.dac);
+      const ScaledPicture picture = Unscaled(preview.display);
+      LibsixelEncoder libsixel(colours, SIXEL_ENCODEPOLICY_SIZE);
+      if (!libsixel.Ready()) {
+        state.SkipWithError("libsixel did not start");
+        return;
+      }
+      std::vector<unsigned char> pixels(picture.pixels.begin(), picture.pixels.end());
+      const std::string ours = SixelImage(picture, colours);
+      const std::string theirs = libsixel.Encode(pixels, picture.width, picture.height);
+      if (!DecodesToPicture(ours, picture, colours) ||
+          !DecodesToPicture(theirs, picture, colours)) {
+        state.SkipWithError(("an encoding does not decode to " + preview.name).c_str());
+        return;
+      }
+      const double ratio = static_cast<double>(ours.size()) / static_cast<double>(theirs.size());
+      worst = std::max(worst, ratio);
+      PrintTableLine("sixel bytes, preview of " + preview.name, Bytes(ours.size()),
+                     "libsixel, size policy", Bytes(theirs.size()), ratio);
+    }
+  }
+  state.counters["pictures"] = static_cast<double>(pictures.size());
+  state.counters["worst_bytes_ratio"] = worst;
+}
+BENCHMARK(SixelBytesOnPreviews)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Both encoders in turn on the unscaled 640x480 picture, each timed on its
 // own: bytes and time of each and the Mapper's as a share of libsixel's.
 // The argument is libsixel's encoding policy (its default, or the smallest
@@ -129,9 +134,7 @@ bool DecodesToPicture(const std::string& sixel, const ScaledPicture& picture,
 void SixelAgainstLibsixel(benchmark::State& state) {
   const Display display = bench::WireFrame(kRooms);
   const std::array<Rgb, 16> colours = Colours(display.dac);
-  const ScaledPicture picture{Framebuffer::kWidth, Framebuffer::kHeight,
-                              std::vector<std::uint8_t>(display.framebuffer.pixels.begin(),
-                                                        display.framebuffer.pixels.end())};
+  const ScaledPicture picture = Unscaled(display);
   const int policy = static_cast<int>(state.range(0));
   LibsixelEncoder libsixel(colours, policy);
   if (!libsixel.Ready()) {
@@ -172,11 +175,19 @@ void SixelAgainstLibsixel(benchmark::State& state) {
   state.counters["mapper_bytes"] = static_cast<double>(oursBytes);
   state.counters["libsixel_bytes"] = static_cast<double>(theirsBytes);
   state.counters["bytes_ratio"] = static_cast<double>(oursBytes) / static_cast<double>(theirsBytes);
-  state.SetLabel(policy == SIXEL_ENCODEPOLICY_SIZE ? "libsixel for size" : "libsixel default");
+  const std::string reference =
+      policy == SIXEL_ENCODEPOLICY_SIZE ? "libsixel, size policy" : "libsixel, default policy";
+  state.SetLabel(reference);
+  PrintTableLine("sixel encoding time, wire-frame of 4000 walls", Milliseconds(ms(oursTime)),
+                 reference, Milliseconds(ms(theirsTime)), ms(oursTime) / ms(theirsTime));
+  PrintTableLine("sixel bytes, wire-frame of 4000 walls", Bytes(oursBytes), reference,
+                 Bytes(theirsBytes),
+                 static_cast<double>(oursBytes) / static_cast<double>(theirsBytes));
 }
 BENCHMARK(SixelAgainstLibsixel)
     ->Arg(SIXEL_ENCODEPOLICY_AUTO)
     ->Arg(SIXEL_ENCODEPOLICY_SIZE)
+    ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

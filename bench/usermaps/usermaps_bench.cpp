@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
+#include "platform/keyboard.h"
 #include "platform/virtual/virtual_platform.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
-#include "textui/keys.h"
 #include "usermaps/map_list.h"
 #include "usermaps/usermap_browser.h"
 

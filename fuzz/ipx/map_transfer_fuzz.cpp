@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   play(machine.ipx, 0);
   machine.PushPause(static_cast<std::uint32_t>(packets.size() * 2 + 100));
   machine.PushKey(27);
-  TheIpxChannel = {};
+  ResetIpxState();
   machine.Run([](Platform& p) {
     p.files.ChangeDirectory("C:\\GAME");
     OpenIpxChannel(p);

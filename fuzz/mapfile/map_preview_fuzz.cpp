@@ -4,7 +4,7 @@
 
 #include "fuzz/support/fuzz_support.h"
 #include "mapfile/map_preview.h"
-#include "textui/keys.h"
+#include "platform/keyboard.h"
 #include "tools/mapbuilder/demo_maps.h"
 
 namespace gk::fuzz {

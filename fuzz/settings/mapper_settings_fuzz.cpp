@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fuzz/support/fuzz_support.h"
+#include "settings/files/file_helpers.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
 
@@ -54,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace gk;
   using namespace gk::fuzz;
   const std::string_view content(reinterpret_cast<const char*>(data), size);
-  ResetMapperState();
+  ResetSettingsState();
+  ResetFilesState();
   VirtualPlatform machine;
   const auto file = machine.HostPath("MAPPER/daverave.ini");
   WriteFileBytes(file, content);
@@ -79,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Require(static_cast<std::uint8_t>(saved[at]) == expected, "bytes kept as read");
     }
   }
-  ResetMapperState();
+  ResetSettingsState();
+  ResetFilesState();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/host/devices/dosbox_vesa_card.h"
+#include "platform/host/devices/mapper_location.h"
 #include "platform/host/terminal/cp437.h"
 #include "platform/host/terminal/screenshot.h"
 
@@ -18,7 +19,7 @@ void EnterStartingDirectory(HostDosFiles& files) {
   std::error_code error;
   const std::filesystem::path directory = std::filesystem::current_path(error);
   if (error) return;
-  const std::string dosPath = files.DosPathOf(directory.string());
+  const std::string dosPath = files.DosPathOfHostPath(directory.string());
   if (dosPath.size() < 2 || dosPath[1] != ':') return;
   files.SetCurrentDrive(static_cast<std::uint8_t>(dosPath[0] - 'A'));
   files.ChangeDirectory(dosPath);
@@ -48,13 +49,13 @@ HostPlatform::HostPlatform(int argc, char** argv)
       graphics_(video_, display_),
       files_(settings_.drives, 'C', HomeDirectory()),
       process_(files_, terminal_.session, console_, argc, argv, {}, settings_),
+      trash_(files_, DataHome().empty() ? std::string() : DataHome() + "/Trash"),
       vesa_(VesaCardOf(settings_)),
       ipx_(settings_.ipxSetting.value),
       ipxSeen_(ipx_, settings_.ipxSetting),
-      platform_{display_,           console_,        video_,
-                graphics_,          files_,          process_,
-                terminal_.keyboard, terminal_.clock, terminal_.retrace,
-                speaker_,           vesa_,           ipxSeen_} {
+      platform_{display_, console_,           video_,          graphics_,         files_,
+                process_, terminal_.keyboard, terminal_.clock, terminal_.retrace, speaker_,
+                vesa_,    ipxSeen_,           trash_} {
   process_.SetExitNote([this] { return ipxSeen_.Note(); });
   EnterStartingDirectory(files_);
   terminal_.keys.TakeKeys(

@@ -8,6 +8,7 @@
 #include "platform/host/devices/psf_font_rom.h"
 #include "platform/host/devices/sdl_speaker.h"
 #include "platform/host/dosfs/host_dos_files.h"
+#include "platform/host/dosfs/host_trash.h"
 #include "platform/host/host_settings.h"
 #include "platform/host/ipx_absence_note.h"
 #include "platform/host/ipx_tunnel_driver.h"
@@ -44,6 +45,7 @@ class HostPlatform {
   Graphics graphics_;
   HostDosFiles files_;
   HostProcess process_;
+  HostTrash trash_;
   TableVesaBios vesa_;
   IpxTunnelDriver ipx_;
   IpxAbsenceNote ipxSeen_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/host/dosfs/host_dos_files.h"
+#include "platform/host/dosfs/host_trash.h"
 #include "platform/virtual/script_failure.h"
 
 namespace gk {
@@ -28,7 +29,9 @@ VirtualPlatform::Drives::Drives(std::vector<VirtualDrive> drives) {
   std::vector<DriveMount> mounts;
   for (const VirtualDrive& drive : drives) mounts.push_back({drive.letter, drive.hostDirectory});
   // The user's home, for host paths typed as "~/...", is C:'s directory.
-  files = std::make_unique<HostDosFiles>(std::move(mounts), 'C', driveC.string());
+  auto hostFiles = std::make_unique<HostDosFiles>(std::move(mounts), 'C', driveC.string());
+  trash = std::make_unique<HostTrash>(*hostFiles, (trashHome.Path() / "Trash").string());
+  files = std::move(hostFiles);
 }
 
 VirtualPlatform::VirtualPlatform() : VirtualPlatform(std::vector<VirtualDrive>{}) {}
@@ -36,7 +39,8 @@ VirtualPlatform::VirtualPlatform() : VirtualPlatform(std::vector<VirtualDrive>{}
 VirtualPlatform::VirtualPlatform(std::vector<VirtualDrive> drives)
     : drives_(std::move(drives)), platform_{display,        console, video,    graphics,
                                             *drives_.files, process, keyboard, clock,
-                                            retrace,        speaker, vesa,     ipx} {
+                                            retrace,        speaker, vesa,     ipx,
+                                            *drives_.trash} {
   video.SetMode(VideoMode::Text80x25);
   clock.AddWakeSource([this] { return keyboard.NextArrival(); });
   clock.AddWakeSource([this] { return ipx.NextCompletion(); });

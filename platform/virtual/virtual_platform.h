@@ -43,6 +43,10 @@ class VirtualPlatform {
     std::unique_ptr<TemporaryDirectory> temporary;
     std::filesystem::path driveC;
     std::unique_ptr<DosFiles> files;
+    // The trash service over the same files, its home trash on a temporary
+    // directory of its own.
+    TemporaryDirectory trashHome;
+    std::unique_ptr<Trash> trash;
   };
   Drives drives_;
 
@@ -99,6 +103,9 @@ class VirtualPlatform {
   VirtualIpxDriver ipx{[this] { return clock.Now(); }};
   VirtualProcess process{*drives_.files};
   DosFiles& files() { return *drives_.files; }
+  Trash& trash() { return *drives_.trash; }
+  // The home trash: its files/ and info/ directories.
+  std::filesystem::path TrashDirectory() const { return drives_.trashHome.Path() / "Trash"; }
 
  private:
   Platform platform_;

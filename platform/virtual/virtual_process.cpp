@@ -11,6 +11,7 @@ void VirtualProcess::Execute(std::string_view program, std::string_view commandT
   const char drive = static_cast<char>('A' + files_.GetCurrentDrive());
   execCalls.push_back(ExecCall{std::string(program), std::string(commandTail),
                                std::string(1, drive) + ":\\" + directory});
+  returnCode = ReturnCode{};
   if (onExecute) onExecute(execCalls.back());
 }
 

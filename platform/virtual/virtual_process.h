@@ -26,6 +26,7 @@ class VirtualProcess : public Process {
   std::vector<std::string> Parameters() override { return parameters; }
   void DisableBreakCheck() override { breakCheckDisabled = true; }
   void Execute(std::string_view program, std::string_view commandTail) override;
+  ReturnCode GetReturnCode() override { return returnCode; }
   void SetGameDirectory(std::string_view directory) override { gameDirectory = directory; }
   [[noreturn]] void Exit(int code) override;
 
@@ -41,6 +42,9 @@ class VirtualProcess : public Process {
   std::vector<ExecCall> execCalls;
   // Plays the started program: print on the console, change files.
   std::function<void(const ExecCall&)> onExecute;
+  // How the started program ended: a normal end with code 0 unless
+  // onExecute says otherwise.
+  ReturnCode returnCode;
 
  private:
   DosFiles& files_;

@@ -83,10 +83,15 @@ bool DirectoryExists(Platform& platform, std::string_view path) {
 }
 
 void CopyFile(Platform& platform, std::string_view source, std::string_view target) {
-  DosHandle from = 0;
   DosHandle to = 0;
-  CheckDos(platform, platform.files.Open(Text<79>(source), OpenAccess::Read, from));
   CheckDos(platform, platform.files.Create(Text<79>(target), 0, to));
+  CopyInto(platform, source, to);
+  CheckDos(platform, platform.files.Close(to));
+}
+
+void CopyInto(Platform& platform, std::string_view source, DosHandle to) {
+  DosHandle from = 0;
+  CheckDos(platform, platform.files.Open(Text<79>(source), OpenAccess::Read, from));
   std::array<std::uint8_t, 2048> block{};
   for (;;) {
     std::uint32_t got = 0;
@@ -95,7 +100,13 @@ void CopyFile(Platform& platform, std::string_view source, std::string_view targ
     WriteAllOrFail(platform, to, block.data(), got);
   }
   CheckDos(platform, platform.files.Close(from));
-  CheckDos(platform, platform.files.Close(to));
+}
+
+std::string ReplacementFileName(std::string_view path) {
+  const PathParts parts = SplitPath(path.substr(0, std::min<std::size_t>(path.size(), 79)));
+  std::string name = parts.directory + parts.name.substr(0, 8) + ".$$$";
+  name.resize(std::min<std::size_t>(name.size(), 79));
+  return name;
 }
 
 void DeleteFileIfExists(Platform& platform, std::string_view path) {
@@ -106,6 +117,10 @@ std::uint16_t SizeInKilobytes(std::uint32_t bytes) {
   constexpr std::uint32_t kKilobyte = 1024;
   return static_cast<std::uint16_t>(
       bytes < kKilobyte ? 1 : std::min<std::uint32_t>(bytes / kKilobyte, 0xFFFF));
+}
+
+void ResetFilesState() {
+  unfinished.reset();
 }
 
 }  // namespace gk

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -27,6 +28,11 @@ bool DirectoryExists(Platform& platform, std::string_view path);
 // Copies the source's bytes into the target, created or truncated. Every
 // failure is fatal, a short write (a full disk) included.
 void CopyFile(Platform& platform, std::string_view source, std::string_view target);
+// Appends the source's bytes to an open file; every failure is fatal.
+void CopyInto(Platform& platform, std::string_view source, DosHandle to);
+// The file that a whole new version of a map is written to before it takes
+// the map's place: NAME.$$$ beside it.
+std::string ReplacementFileName(std::string_view path);
 // Deletes the file when it exists; a failing delete is fatal.
 void DeleteFileIfExists(Platform& platform, std::string_view path);
 // A file's size in whole kilobytes as the Mapper shows it: below 1024 bytes
@@ -47,5 +53,9 @@ void HoldUnfinishedFile(std::string_view path, DosHandle handle);
 void CommitUnfinishedFile(Platform& platform);
 // The file stays from here on, whatever happens.
 void ReleaseUnfinishedFile();
+
+// Puts the file helpers' values back as a fresh process has them: no file
+// is held.
+void ResetFilesState();
 
 }  // namespace gk

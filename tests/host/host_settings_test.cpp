@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/ipx_absence_note.h"
 #include "platform/virtual/temporary_directory.h"
 #include "tests/support/host_files.h"
 
@@ -121,6 +122,29 @@ TEST_F(HostSettingsTest, BadSettingsAreRefusedNamingTheSettingAndWhereItCameFrom
     EXPECT_NE(Refusal().find(c.refusal), std::string::npos) << Refusal();
     if (c.variable) unsetenv(c.variable);
   }
+}
+
+// The line after the Mapper's end follows the last presence check: it names
+// the server and where it was set, or says that none is set.
+TEST_F(HostSettingsTest, TheIpxNoteNamesTheServerTriedAndWhereItWasSet) {
+  struct Driver : IpxDriver {
+    bool present = false;
+    bool InstallationCheck() override { return present; }
+    void Request(std::uint16_t, std::uint16_t, IpxEcb&) override {}
+  } driver;
+  IpxAbsenceNote none(driver, HostSettings::Read().ipxSetting);
+  EXPECT_EQ(none.Note(), "") << "no check, no line";
+  EXPECT_FALSE(none.InstallationCheck());
+  EXPECT_EQ(none.Note(), "IPX: no tunnel server is set (GKMAPPER_IPX, or ipx in " + File() + ")");
+
+  setenv("GKMAPPER_IPX", "10.0.0.2:213", 1);
+  IpxAbsenceNote given(driver, HostSettings::Read().ipxSetting);
+  EXPECT_FALSE(given.InstallationCheck());
+  EXPECT_EQ(given.Note(),
+            "IPX: the tunnel server 10.0.0.2:213 did not answer (set in GKMAPPER_IPX)");
+  driver.present = true;
+  EXPECT_TRUE(given.InstallationCheck());
+  EXPECT_EQ(given.Note(), "") << "the server answered at last";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ipx/ipx_channel.h"
+#include "shell/mapper_state.h"
 #include "tests/ipx/scripted_peer.h"
 #include "tests/support/unprivileged_user.h"
 #include "tests/usermaps/usermaps_fixture.h"
@@ -22,8 +23,6 @@ using test::PayloadOf;
 
 class BrowserIpxKeys : public UsermapsTest {
  protected:
-  BrowserIpxKeys() { TheIpxChannel = {}; }
-
   // The keys after a transfer wait until it is over: a transfer polls the
   // keyboard, and a key would end it.
   void AfterTransfer() { machine.PushPause(60'000); }
@@ -236,8 +235,7 @@ class BrowserIpxKeysAsNobody : public UnprivilegedUserTest {
     fs::permissions(folder.Path() / "SECRET.MAP", fs::perms::none);
     RunAsNobody([&] {
       VirtualPlatform other({{'C', folder.Path()}});
-      TheIpxChannel = {};
-      MultiSendMode = false;
+      ResetMapperState();
       return checks(other);
     });
   }

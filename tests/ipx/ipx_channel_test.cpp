@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/mapper_state.h"
 #include "tests/ipx/scripted_peer.h"
 
 namespace gk::test {
@@ -11,7 +12,7 @@ namespace {
 
 class IpxChannelTest : public ::testing::Test {
  protected:
-  void SetUp() override { TheIpxChannel = {}; }
+  void SetUp() override { ResetMapperState(); }
   VirtualPlatform vp;
 };
 
@@ -78,7 +79,7 @@ TEST_F(IpxChannelTest, AKeyEndsAnyWaitAtOnceAndStaysInTheBuffer) {
   for (const bool timed : {false, true}) {
     SCOPED_TRACE(timed ? "timed" : "untimed");
     VirtualPlatform machine;
-    TheIpxChannel = {};
+    ResetMapperState();
     Platform& platform = machine.platform();
     OpenIpxChannel(platform);
     machine.PushPause(250);

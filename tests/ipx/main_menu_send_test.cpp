@@ -4,6 +4,7 @@
 #include "ipx/ipx_channel.h"
 #include "platform/virtual/temporary_directory.h"
 #include "settings/files/current_directory.h"
+#include "shell/mapper_state.h"
 #include "tests/ipx/scripted_peer.h"
 #include "tests/support/mapper_fixture.h"
 #include "tests/support/unprivileged_user.h"
@@ -14,7 +15,7 @@ namespace {
 class MainMenuSend : public MapperTest {
  protected:
   MainMenuSend() {
-    TheIpxChannel = {};
+    ResetMapperState();
     StartAtMainScreen();
   }
   // The kinds of the packets sent, with the name packet's name.
@@ -110,7 +111,6 @@ TEST_F(MainMenuSendUnprivileged, AUsermapTheUserMayNotReadIsRefused) {
   RunAsNobody([&] {
     VirtualPlatform other({{'C', folder.Path()}});
     ResetMapperState();
-    TheIpxChannel = {};
     MapperDirectory = "C:";
     MapperSettings.UsermapPath = "C:\\SECRET.MAP";
     MapperSettings.UsermapName = "SECRET";

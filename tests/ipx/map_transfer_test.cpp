@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ipx/ipx_channel.h"
+#include "shell/mapper_state.h"
 #include "tests/ipx/scripted_peer.h"
 
 namespace gk::test {
@@ -12,7 +13,7 @@ namespace {
 
 class MapTransferTest : public ::testing::Test {
  protected:
-  void SetUp() override { TheIpxChannel = {}; }
+  void SetUp() override { ResetMapperState(); }
 
   // The payloads the Mapper sent, in order.
   std::vector<Bytes> SentPayloads() const {
@@ -91,7 +92,7 @@ TEST_F(MapTransferTest, FileSizesGiveTheirDataPackets) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     VirtualPlatform machine;
-    TheIpxChannel = {};
+    ResetMapperState();
     WriteHostFile(machine.HostPath("E1L1.MAP"), Pattern(c.size, 1));
     ReceivingPeer peer(machine);
     OpenIpxChannel(machine.platform());
@@ -270,6 +271,36 @@ TEST_F(ReceiveTest, NamesThatAreNotPlainMapNamesAreAnsweredAndDropped) {
   EXPECT_FALSE(std::filesystem::exists(vp.DriveC().parent_path() / "GK.EXE"));
 }
 
+// A received map lists back under the 8.3 name it was sent as: bytes above
+// 7Fh are kept as they are, FFh among them; 7Fh is refused like the control
+// characters, and so is a name that would list under an alias.
+TEST_F(ReceiveTest, AReceivedNameListsBackAsItWasSent) {
+  struct Case {
+    std::string sent;
+    std::string listed;  // empty: refused
+  };
+  for (const Case& c : {Case{"E1L1.MAP", "E1L1.MAP"}, Case{"e1l1.map", "E1L1.MAP"},
+                        Case{"\x80\xFE.MAP", "\x80\xFE.MAP"}, Case{"A\xFF.MAP", "A\xFF.MAP"},
+                        Case{"\xFF\xFF.MAP", "\xFF\xFF.MAP"}, Case{"A\x7F.MAP", ""},
+                        Case{"A B.MAP", ""}, Case{"A.B.MAP", ""}}) {
+    SCOPED_TRACE(::testing::PrintToString(c.sent));
+    std::filesystem::remove_all(vp.DriveC());
+    std::filesystem::create_directories(vp.DriveC());
+    const std::vector<std::string> shown = Receive({NamePacket(c.sent), EndPacket()});
+    std::vector<std::string> listed;
+    vp.Run([&](Platform& p) {
+      DosFindData data;
+      for (DosError e = p.files.FindFirst("*.MAP", attr::kAnyFile, data); e == kDosOk;
+           e = p.files.FindNext(data)) {
+        listed.push_back(data.entry.name);
+      }
+    });
+    EXPECT_EQ(listed,
+              c.listed.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.listed});
+    EXPECT_EQ(shown.size(), c.listed.empty() ? 0u : 1u);
+  }
+}
+
 TEST_F(ReceiveTest, NameLengthsOutsideOneToTwelveAreRefused) {
   Bytes tooLong = NamePacket("ABCDEFGH.MAP");
   tooLong[kIpxHeaderSize + 1] = 13;
@@ -316,7 +347,8 @@ TEST_F(ReceiveTest, UnknownKindsAndDataWithoutAFileAreOnlyAnswered) {
   EXPECT_EQ(answers.size(), 7u);
 }
 
-TEST_F(ReceiveTest, AKeyKeepsEarlierMapsWholeAndTheCurrentOnePartlyWritten) {
+// Only a whole file takes its name: the one that a key cuts off is dropped.
+TEST_F(ReceiveTest, AKeyKeepsEarlierMapsWholeAndDropsTheCurrentOne) {
   SendingPeer sender(vp,
                      {NamePacket("A.MAP"), DataPacket(Pattern(512, 1)), DataPacket(Pattern(100, 2)),
                       NamePacket("B.MAP"), DataPacket(Pattern(300, 3)), NamePacket("C.MAP"),
@@ -334,7 +366,8 @@ TEST_F(ReceiveTest, AKeyKeepsEarlierMapsWholeAndTheCurrentOnePartlyWritten) {
   a.insert(a.end(), a2.begin(), a2.end());
   EXPECT_EQ(ReadHostFile(vp.HostPath("A.MAP")), a);
   EXPECT_EQ(ReadHostFile(vp.HostPath("B.MAP")), Pattern(300, 3));
-  EXPECT_EQ(ReadHostFile(vp.HostPath("C.MAP")), Pattern(512, 4)) << "closed at its length";
+  EXPECT_FALSE(std::filesystem::exists(vp.HostPath("C.MAP")));
+  EXPECT_FALSE(std::filesystem::exists(vp.HostPath("C.$$$")));
   EXPECT_EQ(vp.keyboard.Remaining(), 1u) << "the key is left for the caller";
   EXPECT_EQ(sender.answers.size(), 7u);
   EXPECT_EQ(TheIpxChannel.ecb.inUse, 0);
@@ -348,8 +381,8 @@ TEST_F(ReceiveTest, AKeyAfterAnAnswerStopsBeforeTheNextPacket) {
   OpenIpxChannel(vp.platform());
   ReceiveMapFiles(vp.platform(), [](std::string_view) {});
   EXPECT_EQ(sender.answers.size(), 1u) << "the name packet is answered, then the key is seen";
-  EXPECT_TRUE(std::filesystem::exists(vp.HostPath("A.MAP")));
-  EXPECT_EQ(std::filesystem::file_size(vp.HostPath("A.MAP")), 0u);
+  EXPECT_FALSE(std::filesystem::exists(vp.HostPath("A.MAP")));
+  EXPECT_FALSE(std::filesystem::exists(vp.HostPath("A.$$$")));
 }
 
 TEST_F(ReceiveTest, AFloodOfNamePacketsLeavesOneEmptyFileAndEndsOnAKey) {
@@ -366,12 +399,15 @@ TEST_F(ReceiveTest, AFloodOfNamePacketsLeavesOneEmptyFileAndEndsOnAKey) {
 }
 
 TEST(ReceivableMapName, PlainMapNamesOnly) {
-  for (const char* good : {"E1L1.MAP", "e1l1.map", "A.MAP", "ABCDEFGH.MAP", "A B.MAP", "X~1.MAP"}) {
+  for (const char* good :
+       {"E1L1.MAP", "e1l1.map", "A.MAP", "ABCDEFGH.MAP", "X~1.MAP", "\xFF.MAP"}) {
     EXPECT_TRUE(IsReceivableMapName(good)) << good;
   }
-  for (const char* bad : {"", ".MAP", "..MAP", ".HIDDEN.MAP", "E1L1.MAPX", "E1L1.EXE", "MAP",
-                          "ABCDEFGHI.MAP", "A\\B.MAP", "A/B.MAP", "C:X.MAP", "A\"B.MAP", "A+.MAP",
-                          "A,.MAP", "A;.MAP", "A=.MAP", "A[.MAP", "A].MAP", "\x1B.MAP"}) {
+  for (const char* bad :
+       {"",         ".MAP",          "..MAP",    ".HIDDEN.MAP", "E1L1.MAPX", "E1L1.EXE",
+        "MAP",      "ABCDEFGHI.MAP", "A\\B.MAP", "A/B.MAP",     "C:X.MAP",   "A\"B.MAP",
+        "A+.MAP",   "A,.MAP",        "A;.MAP",   "A=.MAP",      "A[.MAP",    "A].MAP",
+        "\x1B.MAP", "\x7F.MAP",      "A B.MAP"}) {
     EXPECT_FALSE(IsReceivableMapName(bad)) << bad;
   }
 }

@@ -7,6 +7,7 @@
 #include "platform/virtual/virtual_platform.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
+#include "shell/mapper_state.h"
 #include "tests/support/host_files.h"
 #include "tests/support/sample_settings.h"
 #include "tests/support/unprivileged_user.h"
@@ -21,11 +22,20 @@ using testing::WriteHostFile;
 
 constexpr std::uint8_t kEnter = 13;
 const std::string kArena = std::string("\x07\0\0\0", 4) + "arena's bytes";
-const std::string kEdited = std::string("\x07\0\0\0", 4) + "edited bytes";
 const std::string kEmptyMap = [] {
   std::string bytes(26, '\0');
   bytes[0] = 7;
   bytes[18] = bytes[19] = static_cast<char>(0xFF);  // start sector -1
+  return bytes;
+}();
+// A whole map as an editor leaves it: one sector, one wall, one sprite.
+const std::string kEdited = [] {
+  std::string bytes(22 + 40 + 2 + 32 + 2 + 44, '\0');
+  bytes[0] = 7;
+  bytes[4] = 'E';               // start x
+  bytes[20] = 1;                // sectors
+  bytes[22 + 40] = 1;           // walls
+  bytes[22 + 40 + 2 + 32] = 1;  // sprites
   return bytes;
 }();
 
@@ -87,6 +97,88 @@ TEST_F(ExternalProgramTest, EditorWorksOnACopyInItsDirectoryThatGoesBackAfterwar
   EXPECT_FALSE(HostExists("BUILD/ARENA.MAP"));
   EXPECT_EQ(machine.Row(1).substr(0, 37), "Launching GKBUILD with Usermap: ARENA");
   EXPECT_EQ(machine.Attribute(1, 1) & 0x0F, 14);
+}
+
+// Editors that die or leave a damaged copy never replace the map: it keeps
+// its bytes, and the copy lands beside it where the line says. A DOS editor
+// that crashed inside DOSBox ends normally and is caught by its copy.
+TEST_F(ExternalProgramTest, EditorThatFailsLeavesTheMapAndKeepsItsCopyBesideIt) {
+  struct Case {
+    const char* name;
+    std::string copy;
+    ReturnCode ended;
+    const char* line;
+  };
+  const std::string half = kEdited.substr(0, kEdited.size() / 2);
+  for (const Case& c :
+       {Case{"truncates and kills itself",
+             "",
+             {ProgramEnd::CriticalError, 0},
+             "  GKBUILD did not end normally: C:\\MAPS\\ARENA.MAP stays as it was.\n"
+             "  The edited copy is kept as C:\\MAPS\\ARENA1.MAP."},
+        Case{"writes half a map and crashes",
+             half,
+             {ProgramEnd::CriticalError, 0},
+             "  GKBUILD did not end normally: C:\\MAPS\\ARENA.MAP stays as it was.\n"
+             "  The edited copy is kept as C:\\MAPS\\ARENA1.MAP."},
+        Case{"crashes inside DOSBox",
+             half,
+             {ProgramEnd::Normal, 0},
+             "  GKBUILD left no whole map: C:\\MAPS\\ARENA.MAP stays as it was.\n"
+             "  The edited copy is kept as C:\\MAPS\\ARENA1.MAP."}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove(machine.HostPath("MAPS/ARENA1.MAP"));
+    SelectMap("C:\\MAPS\\ARENA.MAP", "ARENA");
+    machine.process.onExecute = [&](const VirtualProcess::ExecCall&) {
+      WriteHostFile(machine.HostPath("BUILD/ARENA.MAP"), c.copy);
+      machine.process.returnCode = c.ended;
+    };
+    machine.console.ClearScreen();
+    EXPECT_FALSE(Start().has_value());
+    EXPECT_EQ(Host("MAPS/ARENA.MAP"), kArena);
+    EXPECT_EQ(Host("MAPS/ARENA1.MAP"), c.copy);
+    EXPECT_FALSE(HostExists("BUILD/ARENA.MAP"));
+    EXPECT_FALSE(HostExists("BUILD/ARENA.EDT"));
+    const std::string line = c.line;
+    const std::size_t cut = line.find('\n');
+    EXPECT_EQ(machine.Text(1, 3, cut), line.substr(0, cut));
+    EXPECT_EQ(machine.Text(1, 4, line.size() - cut - 1), line.substr(cut + 1));
+  }
+}
+
+// Only a normal end with a whole map replaces the map, whatever its exit
+// code; nothing else is left beside it.
+TEST_F(ExternalProgramTest, EditorThatEndsNormallyWithAWholeMapReplacesIt) {
+  SelectMap("C:\\MAPS\\ARENA.MAP", "ARENA");
+  std::string marker;
+  machine.process.onExecute = [&](const VirtualProcess::ExecCall&) {
+    marker = Host("BUILD/ARENA.EDT");
+    WriteHostFile(machine.HostPath("BUILD/ARENA.MAP"), kEdited);
+    machine.process.returnCode = ReturnCode{ProgramEnd::Normal, 1};
+  };
+  EXPECT_FALSE(Start().has_value());
+  EXPECT_EQ(marker, "C:\\MAPS\\ARENA.MAP") << "the marker names the map while the editor runs";
+  EXPECT_EQ(Host("MAPS/ARENA.MAP"), kEdited);
+  EXPECT_EQ(fs::directory_iterator(machine.HostPath("MAPS"))->path().filename(), "ARENA.MAP");
+  EXPECT_EQ(std::distance(fs::directory_iterator(machine.HostPath("MAPS")), {}), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(machine.HostPath("BUILD")), {}), 1);
+}
+
+// A kill during an edit leaves the working copy and its marker: the next E
+// says whose copy it is, puts it beside that map and starts nothing.
+TEST_F(ExternalProgramTest, WorkingCopyOfAKilledEditGoesBesideItsMap) {
+  WriteHostFile(machine.HostPath("BUILD/ARENA.MAP"), kEdited);
+  WriteHostFile(machine.HostPath("BUILD/ARENA.EDT"), "C:\\MAPS\\ARENA.MAP");
+  SelectMap("C:\\MAPS\\ARENA.MAP", "ARENA");
+  EXPECT_FALSE(Start().has_value());
+  EXPECT_TRUE(machine.process.execCalls.empty());
+  EXPECT_EQ(Host("MAPS/ARENA.MAP"), kArena);
+  EXPECT_EQ(Host("MAPS/ARENA1.MAP"), kEdited);
+  EXPECT_FALSE(HostExists("BUILD/ARENA.MAP"));
+  EXPECT_FALSE(HostExists("BUILD/ARENA.EDT"));
+  EXPECT_TRUE(
+      ScreenHolds("C:\\BUILD\\ARENA.MAP is the copy from the last edit of C:\\MAPS\\ARENA.MAP."));
+  EXPECT_TRUE(ScreenHolds("It is kept as C:\\MAPS\\ARENA1.MAP and GKBUILD was not started."));
 }
 
 TEST_F(ExternalProgramTest, MapInTheEditorsDirectoryIsEditedInPlace) {
@@ -282,16 +374,20 @@ TEST_F(NewMapTest, EditorWithoutAMapCreatesTheTypedMapAndSelectsIt) {
   EXPECT_EQ(ReadHostFile(machine.HostPath("MAPPER/daverave.ini")).size(), kMapperSettingsSize);
 }
 
+// The usermap name is the file's name without its extension, also when the
+// name typed holds a folder.
 TEST_F(NewMapTest, NamesGetTheirExtensionAndCut) {
+  fs::create_directories(machine.HostPath("MAPS/SUB"));
   struct Case {
     const char* typed;
     const char* shown;
     const char* hostFile;
     const char* usermapName;
   };
-  for (const Case& c : {Case{"", "UNNAMED.MAP", "unnamed.map", "UNNAMED"},
-                        Case{"abcdefghij", "ABCDEFGHIJ.M", "abcdefgh.m", "ABCDEFGHIJ"},
-                        Case{"dm.lvl", "DM.LVL", "dm.lvl", "DM"}}) {
+  for (const Case& c :
+       {Case{"", "UNNAMED.MAP", "unnamed.map", "UNNAMED"},
+        Case{"abcdefghij", "ABCDEFGHIJ.M", "abcdefgh.m", "ABCDEFGHIJ"},
+        Case{"dm.lvl", "DM.LVL", "dm.lvl", "DM"}, Case{"sub\\x", "SUB\\X.MAP", "SUB/x.map", "X"}}) {
     SCOPED_TRACE(c.typed);
     Type(c.typed);
     EXPECT_FALSE(Start(CreateNewMap).has_value());
@@ -317,6 +413,9 @@ TEST_F(NewMapTest, ExistingNameIsReplacedOnlyWhenThePlayerSaysSo) {
   machine.PushText("Y");
   EXPECT_FALSE(Start(CreateNewMap).has_value());
   EXPECT_EQ(Host("MAPS/ARENA.MAP"), kEmptyMap);
+  EXPECT_EQ(ReadHostFile(machine.TrashDirectory() / "files/ARENA.MAP"), kArena)
+      << "the replaced map is in the trash";
+  EXPECT_FALSE(HostExists("MAPS/ARENA.$$$"));
   EXPECT_EQ(machine.Text(7, 9, 29), "Creating ARENA.MAP in C:\\MAPS");
   EXPECT_EQ(MapperSettings.UsermapName.Str(), "ARENA");
 }

@@ -9,6 +9,7 @@
 #include "platform/virtual/virtual_platform.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
+#include "shell/mapper_state.h"
 #include "tests/support/host_files.h"
 #include "tests/support/sample_settings.h"
 

@@ -53,7 +53,7 @@ class LaunchInTerminal : public ::testing::Test {
   // shows it, 8.3 aliases included.
   static std::string Dos(const fs::path& path) {
     HostDosFiles files({{'C', "/"}});
-    return files.DosPathOf(path.string());
+    return files.DosPathOfHostPath(path.string());
   }
   void InstallStandIn(const fs::path& target) {
     fs::copy_file(GK_DEMO_PROGRAM, target, fs::copy_options::overwrite_existing);

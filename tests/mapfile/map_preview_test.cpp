@@ -11,9 +11,9 @@
 #include <numbers>
 
 #include "mapfile/map_file.h"
+#include "platform/keyboard.h"
 #include "platform/virtual/temporary_directory.h"
 #include "tests/mapfile/preview_fixture.h"
-#include "textui/keys.h"
 #include "tools/mapbuilder/demo_maps.h"
 #include "tools/mapbuilder/map_builder.h"
 
@@ -444,78 +444,85 @@ TEST(PreviewMapTest, HostileMapsNeitherCrashNorDrawOutside) {
   }
 }
 
-// The public maps: the first picture lights every wall end point that lies
-// on the screen, uses only the preview's colours, and has the start marker
-// where the position rule puts it. Positions are worked out here in 64 bits.
+// The first picture of a map lights every wall end point that lies on the
+// screen, uses only the preview's colours, and has the start marker where
+// the position rule puts it. Positions are worked out here in 64 bits from
+// the map's bytes.
+void ExpectFirstPicture(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+  PreviewMachine preview(bytes);
+  preview.Press(key::kEsc);
+  preview.Run();
+  ASSERT_EQ(preview.pictures.size(), 1u) << name;
+  const Picture& picture = preview.pictures[0];
+
+  const auto i16 = [&](std::size_t at) {
+    return static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8);
+  };
+  const auto i32 = [&](std::size_t at) {
+    return static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                     static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+  };
+  const std::size_t sectors = static_cast<std::uint16_t>(i16(20));
+  const std::size_t walls = static_cast<std::uint16_t>(i16(22 + 40 * sectors));
+  const std::size_t firstWall = 24 + 40 * sectors;
+  std::int64_t minX = 10'000'000, maxX = -10'000'000, minY = 10'000'000, maxY = -10'000'000;
+  for (std::size_t i = 0; i < walls; ++i) {
+    minX = std::min<std::int64_t>(minX, i32(firstWall + 32 * i));
+    maxX = std::max<std::int64_t>(maxX, i32(firstWall + 32 * i));
+    minY = std::min<std::int64_t>(minY, i32(firstWall + 32 * i + 4));
+    maxY = std::max<std::int64_t>(maxY, i32(firstWall + 32 * i + 4));
+  }
+  const std::int64_t scale = std::max((maxX - minX) / 640 + 1, (maxY - minY) / 480 + 1);
+  const auto screenX = [&](std::int64_t x) { return (x - minX - (maxX - minX) / 2) / scale + 320; };
+  const auto screenY = [&](std::int64_t y) { return (y - minY - (maxY - minY) / 2) / scale + 240; };
+  const auto onScreen = [](std::int64_t x, std::int64_t y) {
+    return x >= 0 && x < 640 && y >= 0 && y < 480;
+  };
+  int endPoints = 0;
+  for (std::size_t i = 0; i < walls; ++i) {
+    const std::int64_t x = screenX(i32(firstWall + 32 * i));
+    const std::int64_t y = screenY(i32(firstWall + 32 * i + 4));
+    if (!onScreen(x, y)) continue;
+    ++endPoints;
+    EXPECT_NE(PixelOf(picture, static_cast<int>(x), static_cast<int>(y)), 0)
+        << name << " wall " << i;
+  }
+  EXPECT_GT(endPoints, 0) << name;
+  const std::set<std::uint8_t> allowed = {0, 2, 10, 12, 13, 15};
+  for (const std::uint8_t colour : std::set<std::uint8_t>(picture.begin(), picture.end())) {
+    EXPECT_TRUE(allowed.contains(colour)) << name << " colour " << int(colour);
+  }
+  const std::int64_t px = screenX(i32(4));
+  const std::int64_t py = screenY(i32(8));
+  const double angle = static_cast<std::uint16_t>(i16(16)) * std::numbers::pi / 1024;
+  const std::int64_t hx = px + std::lround(3 * std::cos(angle));
+  const std::int64_t hy = py + std::lround(3 * std::sin(angle));
+  ASSERT_TRUE(onScreen(px, py)) << name;
+  for (int dy = -2; dy <= 2; ++dy) {
+    const int reach = std::abs(dy) == 2 ? 1 : 2;
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const std::uint8_t colour =
+          PixelOf(picture, static_cast<int>(px + dx), static_cast<int>(py + dy));
+      EXPECT_TRUE(colour == 2 || colour == 10) << name << " marker " << dx << "," << dy;
+    }
+  }
+  EXPECT_EQ(PixelOf(picture, static_cast<int>(px), static_cast<int>(py)), 10) << name;
+  EXPECT_EQ(PixelOf(picture, static_cast<int>(hx), static_cast<int>(hy)), 10) << name;
+}
+
 TEST(RealMapsTest, FirstPictureOfEveryMap) {
   const std::filesystem::path maps = GK_SHARED_MAPS;
   if (!std::filesystem::is_directory(maps)) GTEST_SKIP() << "no public maps in " << maps;
   for (const char* name : {"CONAM.MAP", "CONCAVE.MAP", "DEBUG.MAP", "GERMAN.MAP", "HEIGHTS.MAP",
                            "MULTISTA.MAP", "PORTREN1.MAP", "SEWER.MAP", "SIMPLE0.MAP", "ZOO.MAP"}) {
-    const std::vector<std::uint8_t> bytes = testing::Bytes(maps / name);
-    PreviewMachine preview(bytes);
-    preview.Press(key::kEsc);
-    preview.Run();
-    ASSERT_EQ(preview.pictures.size(), 1u) << name;
-    const Picture& picture = preview.pictures[0];
+    ExpectFirstPicture(testing::Bytes(maps / name), name);
+  }
+}
 
-    const auto i16 = [&](std::size_t at) {
-      return static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8);
-    };
-    const auto i32 = [&](std::size_t at) {
-      return static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-                                       static_cast<std::uint32_t>(bytes[at + 3]) << 24);
-    };
-    const std::size_t sectors = static_cast<std::uint16_t>(i16(20));
-    const std::size_t walls = static_cast<std::uint16_t>(i16(22 + 40 * sectors));
-    const std::size_t firstWall = 24 + 40 * sectors;
-    std::int64_t minX = 10'000'000, maxX = -10'000'000, minY = 10'000'000, maxY = -10'000'000;
-    for (std::size_t i = 0; i < walls; ++i) {
-      minX = std::min<std::int64_t>(minX, i32(firstWall + 32 * i));
-      maxX = std::max<std::int64_t>(maxX, i32(firstWall + 32 * i));
-      minY = std::min<std::int64_t>(minY, i32(firstWall + 32 * i + 4));
-      maxY = std::max<std::int64_t>(maxY, i32(firstWall + 32 * i + 4));
-    }
-    const std::int64_t scale = std::max((maxX - minX) / 640 + 1, (maxY - minY) / 480 + 1);
-    const auto screenX = [&](std::int64_t x) {
-      return (x - minX - (maxX - minX) / 2) / scale + 320;
-    };
-    const auto screenY = [&](std::int64_t y) {
-      return (y - minY - (maxY - minY) / 2) / scale + 240;
-    };
-    const auto onScreen = [](std::int64_t x, std::int64_t y) {
-      return x >= 0 && x < 640 && y >= 0 && y < 480;
-    };
-    int endPoints = 0;
-    for (std::size_t i = 0; i < walls; ++i) {
-      const std::int64_t x = screenX(i32(firstWall + 32 * i));
-      const std::int64_t y = screenY(i32(firstWall + 32 * i + 4));
-      if (!onScreen(x, y)) continue;
-      ++endPoints;
-      EXPECT_NE(PixelOf(picture, static_cast<int>(x), static_cast<int>(y)), 0)
-          << name << " wall " << i;
-    }
-    EXPECT_GT(endPoints, 0) << name;
-    const std::set<std::uint8_t> allowed = {0, 2, 10, 12, 13, 15};
-    for (const std::uint8_t colour : std::set<std::uint8_t>(picture.begin(), picture.end())) {
-      EXPECT_TRUE(allowed.contains(colour)) << name << " colour " << int(colour);
-    }
-    const std::int64_t px = screenX(i32(4));
-    const std::int64_t py = screenY(i32(8));
-    const double angle = static_cast<std::uint16_t>(i16(16)) * std::numbers::pi / 1024;
-    const std::int64_t hx = px + std::lround(3 * std::cos(angle));
-    const std::int64_t hy = py + std::lround(3 * std::sin(angle));
-    ASSERT_TRUE(onScreen(px, py)) << name;
-    for (int dy = -2; dy <= 2; ++dy) {
-      const int reach = std::abs(dy) == 2 ? 1 : 2;
-      for (int dx = -reach; dx <= reach; ++dx) {
-        const std::uint8_t colour =
-            PixelOf(picture, static_cast<int>(px + dx), static_cast<int>(py + dy));
-        EXPECT_TRUE(colour == 2 || colour == 10) << name << " marker " << dx << "," << dy;
-      }
-    }
-    EXPECT_EQ(PixelOf(picture, static_cast<int>(px), static_cast<int>(py)), 10) << name;
-    EXPECT_EQ(PixelOf(picture, static_cast<int>(hx), static_cast<int>(hy)), 10) << name;
+// The same on the maps the repository makes, which every clone has.
+TEST(GeneratedMapsTest, FirstPictureOfEveryMap) {
+  for (const mapbuilder::DemoMap& map : mapbuilder::DemoMaps()) {
+    ExpectFirstPicture(map.map.Bytes(), map.hostName);
   }
 }
 

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "mapfile/map_file.h"
+#include "platform/keyboard.h"
 #include "platform/virtual/temporary_directory.h"
 #include "platform/virtual/virtual_platform.h"
 #include "tests/mapfile/map_fixture.h"
 #include "tests/support/golden_screen.h"
-#include "textui/keys.h"
+#include "tests/support/host_files.h"
 #include "tools/mapbuilder/demo_maps.h"
 #include "tools/mapbuilder/map_builder.h"
 
@@ -329,6 +332,46 @@ TEST(RealMapsTest, ValidationAndCounts) {
                                                           0, 0, 0, 9, 4, 1, 4, 3, 5, 0,  0,  0, 0,
                                                           0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0,  0};
   EXPECT_EQ(sewer.objectCounts, expected);
+}
+
+// The maps the repository makes, which every clone has: each version-7 map
+// is accepted and counted as its builder made it; other versions and a text
+// file are refused.
+TEST(GeneratedMapsTest, ValidationAndCounts) {
+  TemporaryDirectory drive;
+  VirtualPlatform machine({{'C', drive.Path()}});
+  struct Case {
+    std::string name;
+    MapBuilder map;
+    bool valid;
+  };
+  std::vector<Case> cases;
+  for (mapbuilder::DemoMap& demo : mapbuilder::DemoMaps()) {
+    cases.push_back({demo.dosName + ".MAP", demo.map, true});
+  }
+  for (const std::int32_t version : {6, 8, 9}) {
+    MapBuilder other = mapbuilder::ArenaMap();
+    other.version = version;
+    cases.push_back({"V" + std::to_string(version) + ".MAP", other, false});
+  }
+  for (const Case& c : cases) ASSERT_TRUE(c.map.WriteTo(drive.Path() / c.name)) << c.name;
+  testing::WriteHostFile(drive.Path() / "TEXT.MAP", "Not a map at all, only some text.\r\n");
+  machine.Run([&](Platform& p) {
+    EXPECT_FALSE(IsValidMapFile(p, "C:\\TEXT.MAP"));
+    for (const Case& c : cases) {
+      const std::string path = "C:\\" + c.name;
+      ASSERT_EQ(IsValidMapFile(p, path), c.valid) << c.name;
+      if (!c.valid) continue;
+      const MapStatistics statistics = CountMapObjects(p, path);
+      EXPECT_EQ(statistics.sectorCount, c.map.sectors.size()) << c.name;
+      EXPECT_EQ(statistics.wallCount, c.map.walls.size()) << c.name;
+      EXPECT_EQ(statistics.spriteCount, c.map.sprites.size()) << c.name;
+      const auto secrets =
+          std::count_if(c.map.sectors.begin(), c.map.sectors.end(),
+                        [](const mapbuilder::Sector& s) { return s.lowTag == 32767; });
+      EXPECT_EQ(statistics.secretCount, secrets) << c.name;
+    }
+  });
 }
 
 }  // namespace

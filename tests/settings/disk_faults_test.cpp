@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "platform/virtual/virtual_platform.h"
+#include "settings/commit_file.h"
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
-#include "settings/player_network_settings.h"
 #include "settings/session_state.h"
+#include "shell/mapper_state.h"
 #include "tests/support/host_files.h"
 
 namespace gk {

@@ -10,6 +10,7 @@
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
+#include "shell/mapper_state.h"
 #include "tests/support/host_files.h"
 
 namespace gk {
@@ -55,8 +56,8 @@ TEST(FlushOrder, TemporaryIsCommittedBeforeTheStoredFileIsDeleted) {
   MapperDirectory.Assign("C:\\MAPPER");
   LoggingFiles files({{'C', machine.DriveC().string()}});
   Platform& p = machine.platform();
-  Platform logged{p.display,  p.console, p.video,   p.graphics, files,  p.process,
-                  p.keyboard, p.clock,   p.retrace, p.speaker,  p.vesa, p.ipx};
+  Platform logged{p.display, p.console, p.video,   p.graphics, files, p.process, p.keyboard,
+                  p.clock,   p.retrace, p.speaker, p.vesa,     p.ipx, p.trash};
   machine.Run([&](Platform&) {
     SaveMapperSettings(logged);
     ReplaceKeyLine(logged, "C:\\GAME\\GORVASH.CFG", "PlayerName", "PlayerName = \"Bren\"");

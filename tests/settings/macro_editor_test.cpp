@@ -1,9 +1,9 @@
 // The macro editor: its screen, and macros read from and written to GORVASH.CFG.
 #include <gtest/gtest.h>
 
+#include "platform/keyboard.h"
 #include "settings/macro_editor.h"
 #include "tests/support/mapper_fixture.h"
-#include "textui/keys.h"
 
 namespace gk {
 namespace {

@@ -9,6 +9,7 @@
 #include "settings/files/current_directory.h"
 #include "settings/files/file_helpers.h"
 #include "settings/session_state.h"
+#include "shell/mapper_state.h"
 #include "tests/support/host_files.h"
 
 namespace gk {

@@ -9,6 +9,7 @@
 #include "settings/files/current_directory.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
+#include "shell/mapper_state.h"
 #include "tests/support/host_files.h"
 #include "tests/support/mapper_fixture.h"
 
@@ -444,6 +445,23 @@ TEST_F(HostPathPromptsTest, MissingHostDirectoryIsMadeUnderItsHostName) {
   EXPECT_FALSE(machine.Run(PromptMapDirectory).has_value());
   EXPECT_TRUE(std::filesystem::is_directory(machine.HostPath("Gorvash Games/New Maps of Ann")));
   EXPECT_EQ(MapperSettings.MapDirectory, "C:\\GORVAS~1\\NEWMAP~1");
+}
+
+// Keys arrive in code page 437 ("\x82" is é); the host's names are UTF-8.
+TEST_F(HostPathPromptsTest, TypedNamesFindAndMakeTheHostsOwnNames) {
+  std::filesystem::create_directories(machine.HostPath("Cartes \xC3\xA9t\xC3\xA9"));
+  NextPrompt();
+  Answer("~/Cartes \x82t\x82");
+  EXPECT_FALSE(machine.Run(PromptMapDirectory).has_value());
+  EXPECT_EQ(MapperSettings.MapDirectory, "C:\\CARTES~1");
+
+  NextPrompt();
+  Answer("~/Neue K\x84rten");
+  machine.PushKey('y');
+  EXPECT_FALSE(machine.Run(PromptMapDirectory).has_value());
+  EXPECT_TRUE(std::filesystem::is_directory(machine.HostPath("Neue K\xC3\xA4rten")));
+  EXPECT_EQ(MapperSettings.MapDirectory, "C:\\NEUEK\xC3~1") << "six bytes, as DOSBox keeps them";
+  EXPECT_FALSE(std::filesystem::exists(machine.HostPath("Neue K\x84rten")));
 }
 
 // "a b" is "AB~1": 4 host characters, 5 in DOS. Fifteen of them are 62

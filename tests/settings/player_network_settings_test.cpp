@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "platform/virtual/virtual_platform.h"
+#include "settings/commit_file.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
+#include "shell/mapper_state.h"
 #include "tests/support/host_files.h"
 
 namespace gk {

@@ -10,6 +10,7 @@
 #include "platform/virtual/virtual_platform.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
+#include "shell/mapper_state.h"
 #include "tests/support/golden_screen.h"
 #include "tests/support/host_files.h"
 #include "video/vesa_modes.h"
@@ -49,14 +50,9 @@ class ResolutionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetMapperState();
-    NetworkStart = false;
     MapperSettings.GameDirectory.Assign("C:\\GAME");
   }
-  void TearDown() override {
-    ResetMapperState();
-    NetworkStart = false;
-    VesaInfo = VesaInfoRecord{};
-  }
+  void TearDown() override { ResetMapperState(); }
 
   // The card of the edge cases: its four 256-colour modes out of order,
   // with a 16-bit mode among them.

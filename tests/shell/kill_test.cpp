@@ -7,24 +7,31 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "launch/external_program.h"
 #include "platform/virtual/virtual_platform.h"
 #include "settings/files/current_directory.h"
 #include "settings/key_value_file.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
 #include "shell/main_loop.h"
+#include "shell/mapper_state.h"
 #include "tests/support/host_files.h"
+#include "usermaps/map_descriptions.h"
 
 namespace gk {
 namespace {
 
 using testing::AnyCase;
+using testing::HostLines;
 using testing::ReadHostFile;
 using testing::WriteHostFile;
 
@@ -38,6 +45,47 @@ constexpr const char* kPlayers[] = {"3", "4"};
 int Rounds() {
   const char* rounds = std::getenv("GK_KILL_ROUNDS");
   return rounds != nullptr ? std::max(1, std::atoi(rounds)) : 40;
+}
+
+// Runs `work` in a child process that reports through the descriptor it
+// gets (its first byte says that it has begun), kills it with SIGKILL that
+// many microseconds after the first byte, and returns what it reported
+// after that.
+std::string KillAfter(const std::function<void(int report)>& work, int delayUs) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) {
+    ADD_FAILURE() << "no pipe";
+    return {};
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    work(pipeEnds[1]);
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  char ready = 0;
+  if (child < 0 || read(pipeEnds[0], &ready, 1) != 1) {
+    ADD_FAILURE() << "the child process did not begin";
+    close(pipeEnds[0]);
+    return {};
+  }
+  std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "the child ended before the kill";
+  std::string reported;
+  char byte = 0;
+  while (read(pipeEnds[0], &byte, 1) == 1) reported += byte;
+  close(pipeEnds[0]);
+  return reported;
+}
+
+void PrintStates(const std::map<std::string, int>& states, int rounds) {
+  for (const auto& [state, count] : states) {
+    std::printf("%4d of %d kills: %s\n", count, rounds, state.c_str());
+  }
 }
 
 MapperSettingsRecord Record(int which) {
@@ -134,23 +182,8 @@ TEST(KillTest, EveryKillLeavesTheOldOrTheNewSettingsAndEveryOtherLine) {
     std::memcpy(bytes.data(), &first, kMapperSettingsSize);
     WriteHostFile(c / "MAPPER/daverave.ini", bytes);
 
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(pipeEnds[0]);
-      SaveWithoutPause(c, pipeEnds[1]);
-    }
-    close(pipeEnds[1]);
-    char ready = 0;
-    ASSERT_EQ(read(pipeEnds[0], &ready, 1), 1) << "the saving process did not begin";
-    close(pipeEnds[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    KillAfter([&c](int report) { SaveWithoutPause(c, report); }, delayUs(random));
+    if (HasFailure()) break;
     ++states[StateOf(c)];
 
     ResetMapperState();
@@ -178,9 +211,165 @@ TEST(KillTest, EveryKillLeavesTheOldOrTheNewSettingsAndEveryOtherLine) {
     ResetMapperState();
     if (HasFailure()) break;
   }
-  for (const auto& [state, count] : states) {
-    std::printf("%4d of %d kills: %s\n", count, rounds, state.c_str());
+  PrintStates(states, rounds);
+}
+
+// The child: a first description for map after map, each followed by a new
+// description of an earlier map, until it is killed. It reports "f" after
+// each first description, "a" after each other one.
+[[noreturn]] void DescribeWithoutPause(const std::filesystem::path& drive, int report) {
+  VirtualPlatform machine({{'C', drive}});
+  MapperDirectory.Assign("C:\\MAPPER");
+  if (write(report, "r", 1) != 1) _exit(1);
+  for (int n = 0;; ++n) {
+    machine.Run([n](Platform& p) {
+      SetMapDescription(p, "M" + std::to_string(n), "first " + std::to_string(n));
+    });
+    if (write(report, "f", 1) != 1) _exit(1);
+    machine.Run([n](Platform& p) {
+      SetMapDescription(p, "M" + std::to_string(n / 2), "again " + std::to_string(n));
+    });
+    if (write(report, "a", 1) != 1) _exit(1);
   }
+}
+
+std::vector<std::string> OtherDescriptions() {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 300; ++i) lines.push_back("[OTHER" + std::to_string(i) + "] keep");
+  return lines;
+}
+
+// Kills during Ins: on an empty Mapper directory (the file's first
+// description) and beside 300 other descriptions. Every description stored
+// before the kill is there after it, each line whole and on its own.
+TEST(KillTest, EveryKillDuringInsKeepsEveryDescription) {
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> delayUs(0, 20000);
+  std::map<std::string, int> states;
+  const int rounds = Rounds();
+  const std::regex ownLine(R"(\[M(\d+)\] (first|again) \d+)");
+  for (int round = 0; round < rounds; ++round) {
+    TemporaryDirectory drive;
+    const auto c = drive.Path();
+    std::filesystem::create_directories(c / "MAPPER");
+    const bool withOthers = round % 2 == 1;
+    if (withOthers) {
+      std::string file;
+      for (const std::string& line : OtherDescriptions()) file += line + "\r\n";
+      WriteHostFile(c / "MAPPER/daverave.dsc", file);
+    }
+    // Every fourth round is killed early, during the first lines.
+    const int delay = round % 4 == 0 ? delayUs(random) / 40 : delayUs(random);
+    const std::string reported =
+        KillAfter([&c](int report) { DescribeWithoutPause(c, report); }, delay);
+    if (HasFailure()) break;
+
+    ResetMapperState();
+    VirtualPlatform machine({{'C', c}});
+    MapperDirectory.Assign("C:\\MAPPER");
+    const long stored = std::count(reported.begin(), reported.end(), 'f');
+    const bool whole = std::filesystem::exists(c / "MAPPER/daverave.dsc");
+    if (!withOthers && stored == 0) {
+      ++states["killed during the file's first description"];
+    } else {
+      ++states[whole ? "descriptions file in place" : "descriptions only in daverave.666"];
+    }
+    machine.Run([&](Platform& p) {
+      MapDescription(p, "M0");  // the lookup puts back a file left in daverave.666
+      for (long i = 0; i < stored; ++i) {
+        EXPECT_NE(MapDescription(p, "M" + std::to_string(i)), "") << "M" << i << " lost";
+      }
+    });
+    std::vector<std::string> others;
+    std::set<std::string> described;
+    for (const std::string& line : HostLines(c / "MAPPER/daverave.dsc")) {
+      std::smatch match;
+      if (std::regex_match(line, match, ownLine)) {
+        EXPECT_TRUE(described.insert(match[1]).second) << "M" << match[1] << " twice";
+      } else if (!line.empty()) {
+        others.push_back(line);
+      }
+    }
+    const std::vector<std::string> expected =
+        withOthers ? OtherDescriptions() : std::vector<std::string>{};
+    EXPECT_EQ(others, expected) << "a damaged or joined line";
+    ResetMapperState();
+    if (HasFailure()) break;
+  }
+  PrintStates(states, rounds);
+}
+
+// Two whole maps of 300 KB that the editor stand-in writes in turn.
+std::string EditedMap(int which) {
+  return std::string("\x07\0\0\0", 4) + std::string(22, '\0') +
+         std::string(300 * 1024, static_cast<char>('A' + which));
+}
+
+void SelectEditorAndArena() {
+  MapperDirectory.Assign("C:\\MAPPER");
+  MapperSettings = Record(0);
+  MapperSettings.ExternalProgram.Assign("C:\\BUILD\\GKBUILD.EXE");
+  MapperSettings.ExternalProgramName.Assign("GKBUILD");
+  MapperSettings.UsermapPath.Assign("C:\\MAPS\\ARENA.MAP");
+  MapperSettings.UsermapName.Assign("ARENA");
+}
+
+// The child: E on the selected map again and again, the stand-in editor
+// writing the two maps in turn, until it is killed.
+[[noreturn]] void EditWithoutPause(const std::filesystem::path& drive, int report) {
+  VirtualPlatform machine({{'C', drive}});
+  SelectEditorAndArena();
+  if (write(report, "r", 1) != 1) _exit(1);
+  for (int which = 1;; which = 1 - which) {
+    machine.process.onExecute = [&machine, which](const VirtualProcess::ExecCall&) {
+      WriteHostFile(machine.HostPath("BUILD/ARENA.MAP"), EditedMap(which));
+    };
+    machine.Run(RunExternalProgram);
+  }
+}
+
+// Kills during edits and their copy-back: the map is always one of the two
+// whole maps, and the next E puts a copy that the kill left beside it.
+TEST(KillTest, EveryKillDuringAnEditLeavesTheOldOrTheNewMap) {
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> delayUs(0, 30000);
+  std::map<std::string, int> states;
+  const int rounds = Rounds();
+  for (int round = 0; round < rounds; ++round) {
+    TemporaryDirectory drive;
+    const auto c = drive.Path();
+    WriteHostFile(c / "BUILD/GKBUILD.EXE", "editor");
+    WriteHostFile(c / "MAPS/ARENA.MAP", EditedMap(0));
+    std::filesystem::create_directories(c / "MAPPER");
+    KillAfter([&c](int report) { EditWithoutPause(c, report); }, delayUs(random));
+    if (HasFailure()) break;
+    const std::string map = ReadHostFile(c / "MAPS/ARENA.MAP");
+    EXPECT_TRUE(map == EditedMap(0) || map == EditedMap(1)) << map.size() << " bytes";
+    const bool copyLeft = std::filesystem::exists(c / "BUILD/ARENA.MAP");
+    const bool markerLeft = std::filesystem::exists(c / "BUILD/ARENA.EDT");
+    ++states[copyLeft ? (markerLeft ? "working copy and marker left" : "working copy alone left")
+                      : (markerLeft ? "marker alone left" : "map alone")];
+
+    ResetMapperState();
+    VirtualPlatform machine({{'C', c}});
+    SelectEditorAndArena();
+    machine.process.onExecute = [&machine](const VirtualProcess::ExecCall&) {
+      WriteHostFile(machine.HostPath("BUILD/ARENA.MAP"), EditedMap(0));
+    };
+    machine.Run(RunExternalProgram);
+    EXPECT_EQ(machine.process.execCalls.empty(), copyLeft) << machine.Dump();
+    if (copyLeft) {
+      EXPECT_NE(machine.Dump().find("is the copy from the last edit of C:\\MAPS\\ARENA.MAP"),
+                std::string::npos)
+          << machine.Dump();
+      EXPECT_FALSE(std::filesystem::exists(c / "BUILD/ARENA.MAP"));
+    }
+    const std::string after = ReadHostFile(c / "MAPS/ARENA.MAP");
+    EXPECT_TRUE(after == EditedMap(0) || after == EditedMap(1)) << after.size() << " bytes";
+    ResetMapperState();
+    if (HasFailure()) break;
+  }
+  PrintStates(states, rounds);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/main_loop.h"
+#include "shell/mapper_state.h"
 #include "tests/support/mapper_fixture.h"
 
 namespace gk {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "launch/game_start.h"
+#include "platform/keyboard.h"
 #include "tests/support/mapper_fixture.h"
-#include "textui/keys.h"
 #include "video/vesa_modes.h"
 
 namespace gk {
@@ -32,11 +32,9 @@ std::string MapWithStarts(int deathmatch, int cooperative) {
 class MenuStarts : public testing::MainScreenTest {
  protected:
   MenuStarts() {
-    NetworkStart = false;
     WriteFile("MAPS/ARENA.MAP", MapWithStarts(2, 0));
     SelectArena();
   }
-  ~MenuStarts() override { VesaInfo = VesaInfoRecord{}; }
 
   const std::vector<VirtualProcess::ExecCall>& Calls() const { return machine.process.execCalls; }
   // Every status line the screen shows while time passes (alerts last a

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/keyboard.h"
 #include "tests/support/mapper_fixture.h"
-#include "textui/keys.h"
 #include "video/palette.h"
 
 namespace gk {

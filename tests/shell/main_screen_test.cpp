@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/keyboard.h"
 #include "shell/help_screen.h"
 #include "shell/status_line.h"
 #include "shell/warp_title.h"
 #include "tests/support/mapper_fixture.h"
-#include "textui/keys.h"
 #include "video/palette.h"
 
 namespace gk {

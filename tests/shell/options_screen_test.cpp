@@ -1,8 +1,8 @@
 // The options screen: its four settings and the fake multiplayer choice.
 #include <gtest/gtest.h>
 
+#include "platform/keyboard.h"
 #include "tests/support/mapper_fixture.h"
-#include "textui/keys.h"
 
 namespace gk {
 namespace {

@@ -6,13 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/virtual/temporary_directory.h"
 #include "tests/support/host_files.h"
+#include "tests/support/pty_terminal.h"
 #include "tests/support/run_command.h"
-#include "tests/support/tmux_session.h"
 #include "tests/support/unprivileged_user.h"
 
 namespace gk {
@@ -20,14 +21,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using pty::TmuxSession;
+using test::ExitCode;
+using test::PtyTerminal;
+using test::U8;
 using testing::ReadHostFile;
 using testing::RunCommand;
 using testing::TemporaryUser;
 using testing::WriteHostFile;
 
-constexpr const char* kMapPrompt = "Enter full path of the MAPS";
-constexpr const char* kTitle = "*** GORVASH KELBRUN Mapper v1.0 ***";
+constexpr std::u32string_view kMapPrompt = U"Enter full path of the MAPS";
+constexpr std::u32string_view kTitle = U"*** GORVASH KELBRUN Mapper v1.0 ***";
 
 // The text of the settings record's first field, the game directory.
 std::string StoredGameDirectory(const std::string& record) {
@@ -36,11 +39,11 @@ std::string StoredGameDirectory(const std::string& record) {
 
 // Presses the key again and again until the program ends: a screen drops
 // the keys that come before it is ready for them.
-std::optional<int> PressUntilExit(TmuxSession& tmux, const std::string& key) {
+std::optional<int> PressUntilExit(PtyTerminal& terminal, std::string_view key) {
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (std::chrono::steady_clock::now() < deadline) {
-    tmux.SendKeys({key});
-    if (const auto code = tmux.WaitForExit(500ms)) return code;
+    terminal.Type(key);
+    if (const auto status = terminal.WaitForExit(500ms)) return ExitCode(*status);
   }
   return std::nullopt;
 }
@@ -50,7 +53,6 @@ std::optional<int> PressUntilExit(TmuxSession& tmux, const std::string& key) {
 class SpinePtyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     game_ = scratch_.Path() / "GAME";
     WriteHostFile(game_ / "GK.EXE", "game");
     WriteHostFile(game_ / "GORVASH.CFG",
@@ -62,20 +64,31 @@ class SpinePtyTest : public ::testing::Test {
     fs::copy_file(GK_MAPPER_BINARY, directory / "gkmapper");
     return directory / "gkmapper";
   }
+  // The Mapper started in the directory, in a terminal of 80 by 25.
+  static std::unique_ptr<PtyTerminal> Start(const fs::path& mapper, const fs::path& directory,
+                                            const std::vector<std::string>& environment,
+                                            const std::string& user = {}) {
+    PtyTerminal::Options options;
+    options.environment = environment;
+    options.workingDirectory = directory.string();
+    options.user = user;
+    return std::make_unique<PtyTerminal>(mapper.string(), std::vector<std::string>{}, options);
+  }
   std::vector<std::string> Environment() const {
     return {"HOME=" + scratch_.Path().string(),
             "XDG_DATA_HOME=" + (scratch_.Path() / "data").string(), "GKMAPPER_IPX="};
   }
   // From the first prompt to the end: the maps live with the game, the
   // screen after the prompts is left with Esc.
-  void AnswerFirstRun(TmuxSession& tmux) {
-    const auto prompted = tmux.WaitForText(kMapPrompt);
-    ASSERT_TRUE(prompted) << tmux.Capture().Text();
-    EXPECT_FALSE(prompted->Shows("Enter full path of Gorvash Kelbrun")) << prompted->Text();
-    tmux.SendKeys({"Enter"});
-    ASSERT_TRUE(tmux.WaitUntilGone(kMapPrompt)) << tmux.Capture().Text();
-    ASSERT_TRUE(tmux.WaitForText(kTitle)) << tmux.Capture().Text();
-    EXPECT_EQ(PressUntilExit(tmux, "Escape"), 0) << tmux.Capture().Text();
+  void AnswerFirstRun(PtyTerminal& terminal) {
+    ASSERT_TRUE(terminal.WaitForText(kMapPrompt)) << U8(terminal.ScreenText());
+    EXPECT_FALSE(terminal.Shows(U"Enter full path of Gorvash Kelbrun"))
+        << U8(terminal.ScreenText());
+    terminal.Type(test::keys::kEnter);
+    ASSERT_TRUE(terminal.WaitFor([&] { return !terminal.Shows(kMapPrompt); }))
+        << U8(terminal.ScreenText());
+    ASSERT_TRUE(terminal.WaitForText(kTitle)) << U8(terminal.ScreenText());
+    EXPECT_EQ(PressUntilExit(terminal, test::keys::kEscape), 0) << U8(terminal.ScreenText());
   }
 
   gk::TemporaryDirectory scratch_;
@@ -84,9 +97,7 @@ class SpinePtyTest : public ::testing::Test {
 
 TEST_F(SpinePtyTest, FirstRunFromTheGameDirectory) {
   const fs::path mapper = InstallMapper(scratch_.Path() / "MAPPER");
-  TmuxSession tmux(80, 25, game_, {mapper.string()}, Environment());
-  ASSERT_TRUE(tmux.Started()) << "tmux did not start the Mapper";
-  AnswerFirstRun(tmux);
+  AnswerFirstRun(*Start(mapper, game_, Environment()));
   const std::string record = ReadHostFile(scratch_.Path() / "MAPPER" / "daverave.ini");
   ASSERT_EQ(record.size(), 430u);
   const std::string gameDirectory = StoredGameDirectory(record);
@@ -100,11 +111,11 @@ TEST_F(SpinePtyTest, FirstRunFromTheGameDirectory) {
 TEST_F(SpinePtyTest, MissingGameConfigLeavesItsMessageOnTheScreen) {
   fs::remove(game_ / "GORVASH.CFG");
   const fs::path mapper = InstallMapper(scratch_.Path() / "MAPPER");
-  TmuxSession tmux(80, 25, game_, {mapper.string()}, Environment());
-  ASSERT_TRUE(tmux.Started()) << "tmux did not start the Mapper";
-  EXPECT_EQ(tmux.WaitForExit(), 0);
-  const pty::TerminalScreen screen = tmux.Capture();
-  EXPECT_TRUE(screen.Shows("  GORVASH.CFG not found !")) << screen.Text();
+  const auto terminal = Start(mapper, game_, Environment());
+  const auto status = terminal->WaitForExit();
+  ASSERT_TRUE(status.has_value()) << "the Mapper did not end";
+  EXPECT_EQ(ExitCode(*status), 0);
+  EXPECT_TRUE(terminal->Shows(U"  GORVASH.CFG not found !")) << U8(terminal->ScreenText());
   EXPECT_FALSE(fs::exists(scratch_.Path() / "MAPPER" / "daverave.ini"));
 }
 
@@ -117,9 +128,7 @@ TEST_F(SpinePtyTest, DemoGameDirectoryStartsWithTheMapPrompt) {
   ASSERT_EQ(made.exitCode, 0) << made.output << made.errors;
   const std::string config = ReadHostFile(demo / "GORVASH.CFG");
   const fs::path mapper = InstallMapper(scratch_.Path() / "MAPPER");
-  TmuxSession tmux(80, 25, demo, {mapper.string()}, Environment());
-  ASSERT_TRUE(tmux.Started()) << "tmux did not start the Mapper";
-  AnswerFirstRun(tmux);
+  AnswerFirstRun(*Start(mapper, demo, Environment()));
   EXPECT_EQ(ReadHostFile(demo / "GORVASH.CFG"), config);
   EXPECT_NE(config.find("PlayerName = \"Newcomer\"\r\n"), std::string::npos);
   EXPECT_EQ(
@@ -141,10 +150,8 @@ TEST_F(SpinePtyTest, UnwritableBinaryDirectoryUsesThePerUserDataDirectory) {
   RunCommand({"chown", "-R", user, home.string(), game_.string()});
   const fs::path mapper = InstallMapper(scratch_.Path() / "bin");  // root's, 0755
 
-  TmuxSession tmux(80, 25, game_, {mapper.string()}, {"XDG_DATA_HOME", "HOME=" + home.string()},
-                   user);
-  ASSERT_TRUE(tmux.Started()) << "tmux did not start the Mapper as " << user;
-  AnswerFirstRun(tmux);
+  // No XDG_DATA_HOME: the data directory is the one below the home.
+  AnswerFirstRun(*Start(mapper, game_, {"HOME=" + home.string()}, user));
   const fs::path stored = home / ".local" / "share" / "gkmapper" / "daverave.ini";
   EXPECT_EQ(ReadHostFile(stored).size(), 430u);
   EXPECT_FALSE(fs::exists(scratch_.Path() / "bin" / "daverave.ini"));

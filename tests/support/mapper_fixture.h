@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "platform/virtual/virtual_platform.h"
 #include "settings/files/current_directory.h"
 #include "settings/mapper_settings.h"
@@ -17,10 +18,10 @@
 #include "shell/main_loop.h"
 #include "shell/main_menu.h"
 #include "shell/main_screen.h"
+#include "shell/mapper_state.h"
 #include "tests/support/golden_screen.h"
 #include "tests/support/host_files.h"
 #include "tests/support/sample_settings.h"
-#include "textui/keys.h"
 #include "textui/line_input.h"
 
 namespace gk::testing {

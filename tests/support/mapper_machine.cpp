@@ -1,10 +1,13 @@
 #include "tests/support/mapper_machine.h"
 
 #include "settings/mapper_settings.h"
+#include "tests/host/terminal/vga_colours.h"
 #include "tests/support/host_files.h"
 #include "tests/support/sample_settings.h"
 
 namespace gk::pty {
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -47,6 +50,26 @@ MapperMachine::MapperMachine() {
   const MapperSettingsRecord record = testing::AnnsSettings(dosRoot + "\\GAME", dosRoot + "\\MAPS");
   testing::WriteHostFile(root / "BIN" / "daverave.ini",
                          std::string(reinterpret_cast<const char*>(&record), sizeof record));
+}
+
+std::unique_ptr<test::PtyTerminal> MapperMachine::StartInTerminal(int rows,
+                                                                  const std::string& user) const {
+  test::PtyTerminal::Options options;
+  options.rows = rows;
+  options.workingDirectory = game_.string();
+  options.user = user;
+  return std::make_unique<test::PtyTerminal>(binary_.string(), std::vector<std::string>{}, options);
+}
+
+bool WaitForMainScreen(test::PtyTerminal& terminal) {
+  const bool shown = terminal.WaitFor([&] {
+    return terminal.RowText(1).find(U"*** GORVASH KELBRUN Mapper v1.0 ***") !=
+               std::u32string::npos &&
+           terminal.Background(1, 1) == test::vga::kBrown;
+  });
+  // The rest of the frame that coloured the first cell.
+  terminal.Settle(100ms);
+  return shown;
 }
 
 }  // namespace gk::pty

@@ -1,8 +1,10 @@
 #include "tests/support/pty_terminal.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/host/terminal/cp437.h"
 #include "tests/support/vt_screen.h"
 
 namespace gk::test {
@@ -43,6 +46,12 @@ std::u32string U32(std::string_view utf8) {
   return text;
 }
 
+std::string U8(std::u32string_view text) {
+  std::string utf8;
+  for (const char32_t character : text) AppendUtf8(character, utf8);
+  return utf8;
+}
+
 PtyTerminal::PtyTerminal(const std::string& program, const std::vector<std::string>& arguments,
                          const Options& options)
     : columns_(options.columns),
@@ -69,7 +78,17 @@ PtyTerminal::PtyTerminal(const std::string& program, const std::vector<std::stri
   for (std::string setting : {"TERM=xterm-256color", "COLORTERM=truecolor", "PATH=/usr/bin:/bin"}) {
     environment.push_back(setting);
   }
-  if (const char* home = std::getenv("HOME")) environment.push_back(std::string("HOME=") + home);
+  // Looked up before the fork: the child may only make plain system calls.
+  const passwd* account = options.user.empty() ? nullptr : getpwnam(options.user.c_str());
+  if (!options.user.empty() && !account) throw std::runtime_error("no user " + options.user);
+  const uid_t uid = account ? account->pw_uid : 0;
+  const gid_t gid = account ? account->pw_gid : 0;
+  // Another user's program gets that user's home, as runuser gives it.
+  if (account) {
+    environment.push_back(std::string("HOME=") + account->pw_dir);
+  } else if (const char* home = std::getenv("HOME")) {
+    environment.push_back(std::string("HOME=") + home);
+  }
   std::vector<char*> argvPointers = Pointers(argv);
   std::vector<char*> environmentPointers = Pointers(environment);
 
@@ -80,6 +99,9 @@ PtyTerminal::PtyTerminal(const std::string& program, const std::vector<std::stri
   if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
   if (pid_ == 0) {
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0)
+      _exit(126);
+    if (account && (fchown(STDIN_FILENO, uid, gid) != 0 || setgroups(1, &gid) != 0 ||
+                    setgid(gid) != 0 || setuid(uid) != 0))
       _exit(126);
     execve(argvPointers[0], argvPointers.data(), environmentPointers.data());
     _exit(127);

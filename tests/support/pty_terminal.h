@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <termios.h>
 
 #include <chrono>
@@ -39,6 +40,9 @@ class PtyTerminal {
     std::vector<std::string> environment;
     // Where the program starts; empty: where the test runs.
     std::string workingDirectory;
+    // The user the program runs as (needs root), with that user's home and
+    // the terminal made theirs as a login does; empty: the test's own user.
+    std::string user;
   };
 
   PtyTerminal(const std::string& program, const std::vector<std::string>& arguments,
@@ -118,5 +122,24 @@ class ProgramCopy {
 };
 
 std::u32string U32(std::string_view utf8);
+// The text as UTF-8, for messages.
+std::string U8(std::u32string_view text);
+
+// The exit code of a status as waitpid reports it; 128 + the signal after one.
+inline int ExitCode(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The bytes xterm's keyboard sends for keys that are no plain character.
+namespace keys {
+inline constexpr std::string_view kEnter = "\r";
+inline constexpr std::string_view kEscape = "\x1b";
+inline constexpr std::string_view kTab = "\t";
+inline constexpr std::string_view kUp = "\x1b[A";
+inline constexpr std::string_view kDown = "\x1b[B";
+inline constexpr std::string_view kDelete = "\x1b[3~";
+inline constexpr std::string_view kF1 = "\x1bOP";
+inline constexpr std::string_view kF12 = "\x1b[24~";
+}  // namespace keys
 
 }  // namespace gk::test

@@ -23,7 +23,7 @@ class UnprivilegedUserTest : public ::testing::Test {
 void RunAsNobody(const std::function<int()>& checks);
 
 // A user of its own for one test, for programs that run as another user
-// (tmux's runuser): made with useradd (no home directory made, no group of
+// (tmux, the pty terminal): made with useradd (no home directory made, no group of
 // its own) and removed with userdel at the end. Problem() tells why it could
 // not be made; it is empty when the user exists.
 class TemporaryUser {

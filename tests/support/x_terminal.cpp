@@ -25,7 +25,6 @@ constexpr auto kServerStart = 10s;
 constexpr auto kWindowStart = 20s;
 constexpr auto kScreenshotPause = 20ms;
 constexpr std::string_view kFont = "DejaVu Sans Mono";
-constexpr std::string_view kFontSize = "10";
 
 std::uint32_t BigEndian32(std::string_view bytes, std::size_t offset) {
   std::uint32_t value = 0;
@@ -219,11 +218,11 @@ bool XTerminal::StartTerminal(const Options& options) {
                 {"--config", "NONE", "-o", "initial_window_width=" + Number(columns_) + "c", "-o",
                  "initial_window_height=" + Number(rows_) + "c", "-o", "window_padding_width=0",
                  "-o", "remember_window_size=no", "-o", "font_family=" + std::string(kFont), "-o",
-                 "font_size=" + std::string(kFontSize), "--title", title_, options.program});
+                 "font_size=" + Number(options.fontSize), "--title", title_, options.program});
   } else {
     argv.insert(argv.end(),
                 {"-T", title_, "-geometry", Number(columns_) + "x" + Number(rows_) + "+0+0", "-b",
-                 "0", "+sb", "-fa", std::string(kFont), "-fs", std::string(kFontSize)});
+                 "0", "+sb", "-fa", std::string(kFont), "-fs", Number(options.fontSize)});
     if (options.kind == XTerminalKind::XtermVt340) argv.insert(argv.end(), {"-ti", "vt340"});
     argv.insert(argv.end(), {"-e", options.program});
   }
@@ -249,11 +248,22 @@ std::optional<RgbImage> XTerminal::Screenshot() const {
 }
 
 bool XTerminal::TypeKeys(const std::vector<std::string>& keys) const {
+  std::vector<std::string> arguments{"key", "--delay", "20"};
+  arguments.insert(arguments.end(), keys.begin(), keys.end());
+  return RunTypist(arguments);
+}
+
+bool XTerminal::TurnWheel(int clicks) const {
+  return RunTypist(
+      {"click", "--repeat", Number(std::abs(clicks)), "--delay", "50", clicks > 0 ? "5" : "4"});
+}
+
+bool XTerminal::RunTypist(const std::vector<std::string>& arguments) const {
   const std::string typist = FindProgram("xdotool");
   if (typist.empty() || display_.empty()) return false;
   // Without a window manager the focus follows the pointer.
-  std::vector<std::string> argv{typist, "mousemove", "1", "1", "key", "--delay", "20"};
-  argv.insert(argv.end(), keys.begin(), keys.end());
+  std::vector<std::string> argv{typist, "mousemove", "1", "1"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
   const pid_t typing = Spawn(argv, {"DISPLAY=" + display_}, {});
   if (typing < 0) return false;
   int status = 0;

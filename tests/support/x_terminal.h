@@ -59,6 +59,8 @@ class XTerminal {
     std::string workingDirectory;
     // Environment (NAME=value) besides DISPLAY, HOME and PATH.
     std::vector<std::string> environment;
+    // The font's size in points.
+    int fontSize = 10;
   };
 
   explicit XTerminal(const Options& options);
@@ -81,6 +83,8 @@ class XTerminal {
   // Key names are X key names: "u", "Down", "Tab", "Escape". False when
   // xdotool is missing or failed.
   bool TypeKeys(const std::vector<std::string>& keys) const;
+  // Turns the mouse wheel over the window by `clicks`, down when positive.
+  bool TurnWheel(int clicks) const;
 
   // The colour that covers most of a cell (1-based): its background where
   // the glyph is thin.
@@ -91,6 +95,8 @@ class XTerminal {
  private:
   bool StartServer();
   bool StartTerminal(const Options& options);
+  // Runs xdotool with the pointer over the window, so that it has the focus.
+  bool RunTypist(const std::vector<std::string>& arguments) const;
 
   int columns_;
   int rows_;

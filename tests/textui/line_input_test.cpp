@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "platform/keyboard.h"
 #include "platform/virtual/virtual_platform.h"
-#include "textui/keys.h"
 #include "textui/line_input.h"
 #include "textui/screen.h"
 

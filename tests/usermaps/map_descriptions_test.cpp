@@ -90,7 +90,7 @@ TEST_F(MapDescriptions, AMissingFileComesBackFromItsTemporary) {
   EXPECT_FALSE(std::filesystem::exists(machine.HostPath("MAPPER/daverave.666")));
 
   StoreDescriptions("");
-  Run([](Platform& p) { RemoveLinesWith(p, DescriptionFileName(), "[ARENA]"); });
+  Run([](Platform& p) { ReplaceLinesWith(p, DescriptionFileName(), "[ARENA]", {}); });
   EXPECT_EQ(DescriptionFile(), "\r\n") << "an empty file becomes one empty line";
 }
 

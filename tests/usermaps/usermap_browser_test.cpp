@@ -2,6 +2,7 @@
 
 #include "tests/support/golden_screen.h"
 #include "tests/usermaps/usermaps_fixture.h"
+#include "tools/mapbuilder/demo_maps.h"
 #include "usermaps/map_descriptions.h"
 
 namespace gk::testing {
@@ -35,6 +36,7 @@ class UsermapBrowser : public UsermapsTest {
     Extended(scanCode);
     ExpectCursorAt(expected);
   }
+  void TabAndAltIOnAMapAndANewerOne(const std::string& name);
 };
 
 TEST_F(UsermapBrowser, EmptyDriveRootShowsItsLineAndTakesNoMapKeys) {
@@ -396,13 +398,10 @@ TEST_F(UsermapBrowser, EnterRefusesADirectoryBeyondTheLongestPath) {
   EXPECT_EQ(machine.speaker.tones.size(), 2u) << "one error sound for each refusal";
 }
 
-// Real maps from the public: a version-7 map is previewed and its statistics
-// shown; a version-8 one is refused with the error box.
-TEST_F(UsermapBrowser, TabAndAltIOnRealMaps) {
-  const std::filesystem::path shared = GK_SHARED_MAPS;
-  if (!std::filesystem::exists(shared / "SEWER.MAP")) GTEST_SKIP() << "no maps in " << shared;
-  std::filesystem::copy_file(shared / "SEWER.MAP", machine.HostPath("MAPS/SEWER.MAP"));
-  std::filesystem::copy_file(shared / "V8.MAP", machine.HostPath("MAPS/V8.MAP"));
+// Tab on a version-7 map (the first entry after "\..") previews it and ALT-I
+// shows its statistics; on the version-8 map after it, both are refused
+// with the error box.
+void UsermapBrowser::TabAndAltIOnAMapAndANewerOne(const std::string& name) {
   NextShowing();
   Extended(scan::kDown);
   machine.PushKey(key::kTab);
@@ -412,10 +411,11 @@ TEST_F(UsermapBrowser, TabAndAltIOnRealMaps) {
   NextShowing();
   Extended(scan::AltLetter('I'));
   machine.PushPause(1);
-  Check([this] { EXPECT_NE(machine.Dump().find("SEWER"), std::string::npos) << machine.Dump(); });
+  Check(
+      [this, name] { EXPECT_NE(machine.Dump().find(name), std::string::npos) << machine.Dump(); });
   machine.PushKey(key::kEsc);
   NextShowing();
-  Extended(scan::kDown);  // from the kept cursor on SEWER to V8
+  Extended(scan::kDown);  // from the kept cursor on the map to V8
   machine.PushKey(key::kTab);
   NextShowing();
   Extended(scan::AltLetter('I'));
@@ -427,6 +427,24 @@ TEST_F(UsermapBrowser, TabAndAltIOnRealMaps) {
   EXPECT_TRUE(ShownWhileWaiting("Map is corrupt !", 33, 13, 0x9E));
   EXPECT_EQ(machine.speaker.tones.size(), 2u) << "one error sound for Tab, one for ALT-I";
   EXPECT_EQ(machine.keyboard.Remaining(), 0u);
+}
+
+// Real maps from the public.
+TEST_F(UsermapBrowser, TabAndAltIOnRealMaps) {
+  const std::filesystem::path shared = GK_SHARED_MAPS;
+  if (!std::filesystem::exists(shared / "SEWER.MAP")) GTEST_SKIP() << "no maps in " << shared;
+  std::filesystem::copy_file(shared / "SEWER.MAP", machine.HostPath("MAPS/SEWER.MAP"));
+  std::filesystem::copy_file(shared / "V8.MAP", machine.HostPath("MAPS/V8.MAP"));
+  TabAndAltIOnAMapAndANewerOne("SEWER");
+}
+
+// The same on maps the repository makes.
+TEST_F(UsermapBrowser, TabAndAltIOnGeneratedMaps) {
+  mapbuilder::MapBuilder newer = mapbuilder::ArenaMap();
+  newer.version = 8;
+  ASSERT_TRUE(mapbuilder::ArenaMap().WriteTo(machine.HostPath("MAPS/ARENA.MAP")));
+  ASSERT_TRUE(newer.WriteTo(machine.HostPath("MAPS/V8.MAP")));
+  TabAndAltIOnAMapAndANewerOne("ARENA");
 }
 
 TEST_F(UsermapBrowser, TwentyFiveLineScreen) {

@@ -9,12 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/keyboard.h"
 #include "platform/virtual/virtual_platform.h"
 #include "settings/files/current_directory.h"
 #include "settings/mapper_settings.h"
 #include "settings/session_state.h"
+#include "shell/mapper_state.h"
 #include "tests/support/host_files.h"
-#include "textui/keys.h"
 #include "usermaps/map_list.h"
 #include "usermaps/usermap_browser.h"
 
@@ -52,11 +53,6 @@ class UsermapsTest : public ::testing::Test {
     MapperSettings.UsermapName = "none";
     std::filesystem::create_directories(machine.HostPath("MAPPER"));
     std::filesystem::create_directories(machine.HostPath("MAPS"));
-    ListCursor = 0;
-    KeepCursor = false;
-    LeaveBrowser = false;
-    MultiSendMode = false;
-    LocateUsermap = false;
   }
   ~UsermapsTest() override { ResetMapperState(); }
 

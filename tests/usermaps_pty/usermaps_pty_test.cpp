@@ -3,71 +3,68 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 
+#include "tests/host/terminal/vga_colours.h"
 #include "tests/support/host_files.h"
 #include "tests/support/mapper_machine.h"
+#include "tests/support/pty_terminal.h"
 #include "tests/support/run_command.h"
-#include "tests/support/tmux_session.h"
 #include "tests/support/unprivileged_user.h"
 
 namespace gk::pty {
 namespace {
 
-using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-constexpr std::uint32_t kBrown = 0xAA5500, kBlack = 0x000000, kBlue = 0x0000AA, kRed = 0xAA0000,
-                        kCyan = 0x00AAAA, kLightBlue = 0x5555FF, kYellow = 0xFFFF55,
-                        kWhite = 0xFFFFFF;
+using namespace std::chrono_literals;
+using test::PtyTerminal;
+using test::U32;
+using test::U8;
+namespace keys = test::keys;
+using namespace test::vga;
 
 class UsermapsInTerminal : public ::testing::Test {
  protected:
   fs::path Maps() const { return machine.GameDirectory().parent_path() / "MAPS"; }
 
   void Start(const std::string& user = {}) {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     if (!machine.Problem().empty()) GTEST_SKIP() << machine.Problem();
-    session = std::make_unique<TmuxSession>(80, 25, machine.GameDirectory(),
-                                            std::vector<std::string>{machine.Binary().string()},
-                                            std::vector<std::string>{"COLORTERM=truecolor"}, user);
-    ASSERT_TRUE(session->Started()) << "tmux did not start the Mapper";
-    WaitForMainScreen();
+    terminal = machine.StartInTerminal(25, user);
+    ASSERT_TRUE(WaitForMainScreen(*terminal)) << "no main screen:\n" << Screen();
   }
-  // The main screen once faded in: keys typed during the fade are flushed.
-  void WaitForMainScreen() {
-    const auto screen = session->WaitFor(
-        [](const TerminalScreen& s) {
-          return s.Row(1).find("*** GORVASH KELBRUN Mapper v1.0 ***") != std::string::npos &&
-                 s.At(1, 1).background == kBrown;
-        },
-        10s);
-    ASSERT_TRUE(screen) << "no main screen:\n" << session->Capture().Text();
-  }
+  std::string Screen() const { return U8(terminal->ScreenText()); }
   // U, then the browser's key help.
-  TerminalScreen OpenBrowser() {
-    session->SendKeys({"u"});
-    const auto screen = session->WaitForText("Select <Enter>", 10s);
-    if (!screen) ADD_FAILURE() << "no browser:\n" << session->Capture().Text();
-    return screen.value_or(TerminalScreen{});
+  void OpenBrowser() {
+    terminal->Type("u");
+    if (!terminal->WaitForText(U"Select <Enter>")) ADD_FAILURE() << "no browser:\n" << Screen();
+    terminal->Settle(100ms);  // the rest of the browser's frame
   }
-  TerminalScreen WaitForRow1(const std::string& text) {
-    const auto screen = session->WaitFor(
-        [&](const TerminalScreen& s) { return s.Row(1).find(text) != std::string::npos; }, 10s);
-    if (!screen) ADD_FAILURE() << "no " << text << " on row 1:\n" << session->Capture().Text();
-    return screen.value_or(TerminalScreen{});
+  void WaitForRow1(const char* text) {
+    if (!terminal->WaitFor(
+            [&] { return terminal->RowText(1).find(U32(text)) != std::u32string::npos; })) {
+      ADD_FAILURE() << "no " << text << " on row 1:\n" << Screen();
+    }
+    terminal->Settle(100ms);  // the rest of the frame
+  }
+  // Waits until the text has gone from the screen.
+  bool WaitUntilGone(std::u32string_view text) {
+    return terminal->WaitFor([&] { return !terminal->Shows(text); });
+  }
+  void ExpectExitCodeZero() {
+    const auto status = terminal->WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the Mapper did not end";
+    EXPECT_EQ(test::ExitCode(*status), 0);
   }
   void QuitFromBrowser() {
-    session->SendKeys({"Escape"});
-    WaitForMainScreen();
-    session->SendKeys({"Escape"});
-    EXPECT_EQ(session->WaitForExit(10s), 0);
+    terminal->Type(keys::kEscape);
+    ASSERT_TRUE(WaitForMainScreen(*terminal)) << Screen();
+    terminal->Type(keys::kEscape);
+    ExpectExitCodeZero();
   }
 
   MapperMachine machine;
-  std::unique_ptr<TmuxSession> session;
+  std::unique_ptr<PtyTerminal> terminal;
 };
 
 TEST_F(UsermapsInTerminal, BrowsesADirectoryOfRealMaps) {
@@ -77,32 +74,33 @@ TEST_F(UsermapsInTerminal, BrowsesADirectoryOfRealMaps) {
     fs::copy_file(shared / name, Maps() / name);
   }
   Start();
-  const TerminalScreen list = OpenBrowser();
-  EXPECT_EQ(list.Row(2).substr(0, 3), "\\..") << list.Text();
-  EXPECT_EQ(list.Row(3).substr(0, 5), "CONAM");
-  EXPECT_EQ(list.Row(4).substr(0, 5), "SEWER");
-  EXPECT_EQ(list.At(1, 2).background, kRed) << "the cursor on the first entry";
-  EXPECT_EQ(list.At(10, 2).character, U'\u2502');
-  EXPECT_EQ(list.At(10, 2).foreground, kLightBlue);
-  EXPECT_EQ(list.At(2, 4).foreground, kWhite);
-  EXPECT_EQ(list.At(2, 4).background, kBlack);
-  EXPECT_NE(list.Row(1).find("Maps:   4"), std::string::npos) << list.Row(1);
-  EXPECT_EQ(list.At(1, 1).foreground, kYellow);
-  EXPECT_EQ(list.At(1, 1).background, kBlue);
-  EXPECT_EQ(list.At(1, 25).foreground, kYellow);
+  OpenBrowser();
+  EXPECT_EQ(terminal->RowText(2).substr(0, 3), U"\\..") << Screen();
+  EXPECT_EQ(terminal->RowText(3).substr(0, 5), U"CONAM");
+  EXPECT_EQ(terminal->RowText(4).substr(0, 5), U"SEWER");
+  EXPECT_EQ(terminal->Background(1, 2), kRed) << "the cursor on the first entry";
+  EXPECT_EQ(terminal->Glyph(10, 2), U'\u2502');
+  EXPECT_EQ(terminal->Foreground(10, 2), kLightBlue);
+  EXPECT_EQ(terminal->Foreground(2, 4), kWhite);
+  EXPECT_EQ(terminal->Background(2, 4), kBlack);
+  EXPECT_NE(terminal->RowText(1).find(U"Maps:   4"), std::u32string::npos)
+      << U8(terminal->RowText(1));
+  EXPECT_EQ(terminal->Foreground(1, 1), kYellow);
+  EXPECT_EQ(terminal->Background(1, 1), kBlue);
+  EXPECT_EQ(terminal->Foreground(1, 25), kYellow);
 
-  session->SendKeys({"Down"});
-  const TerminalScreen conam = WaitForRow1("CONAM [17 Kb]");
-  EXPECT_EQ(conam.At(1, 1).foreground, kCyan);
-  EXPECT_EQ(conam.At(1, 3).background, kRed);
-  EXPECT_EQ(conam.At(1, 2).background, kBlack);
-  session->SendKeys({"Down"});
+  terminal->Type(keys::kDown);
+  WaitForRow1("CONAM [17 Kb]");
+  EXPECT_EQ(terminal->Foreground(1, 1), kCyan);
+  EXPECT_EQ(terminal->Background(1, 3), kRed);
+  EXPECT_EQ(terminal->Background(1, 2), kBlack);
+  terminal->Type(keys::kDown);
   WaitForRow1("SEWER [158 Kb]");
-  session->SendKeys({"Enter"});
-  WaitForMainScreen();
-  EXPECT_NE(session->Capture().Row(9).find("SEWER"), std::string::npos);
-  session->SendKeys({"Escape"});
-  EXPECT_EQ(session->WaitForExit(10s), 0);
+  terminal->Type(keys::kEnter);
+  ASSERT_TRUE(WaitForMainScreen(*terminal)) << Screen();
+  EXPECT_NE(terminal->RowText(9).find(U"SEWER"), std::u32string::npos) << Screen();
+  terminal->Type(keys::kEscape);
+  ExpectExitCodeZero();
 }
 
 // Host names with bytes that the console would take for commands, and an
@@ -112,24 +110,28 @@ TEST_F(UsermapsInTerminal, ControlBytesInHostNamesChangeNoOtherCell) {
   for (const std::string& name : names) testing::WriteHostFile(Maps() / (name + ".map"), "x");
   testing::WriteHostFile(Maps() / "ZZ.MAP", "x");
   Start();
-  const TerminalScreen list = OpenBrowser();
+  OpenBrowser();
   const char32_t glyphs[] = {U'\u2022', U'\u25D8', U'\u266A', U'\u2190', U'\u25D9'};
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(list.At(2, 3 + i).character, glyphs[i]) << list.Text();
-    EXPECT_EQ(list.At(3, 3 + i).character, static_cast<char32_t>(names[i][2]));
-    for (int column = 4; column <= 9; ++column) EXPECT_EQ(list.At(column, 3 + i).character, U' ');
-    EXPECT_EQ(list.At(10, 3 + i).character, U'\u2502');
+    EXPECT_EQ(terminal->Glyph(2, 3 + i), glyphs[i]) << Screen();
+    EXPECT_EQ(terminal->Glyph(3, 3 + i), static_cast<char32_t>(names[i][2]));
+    for (int column = 4; column <= 9; ++column) {
+      EXPECT_EQ(terminal->RowText(3 + i)[static_cast<std::size_t>(column - 1)], U' ');
+    }
+    EXPECT_EQ(terminal->Glyph(10, 3 + i), U'\u2502');
   }
-  EXPECT_EQ(list.Row(8).substr(0, 2), "ZZ");
+  EXPECT_EQ(terminal->RowText(8).substr(0, 2), U"ZZ");
   for (int row = 9; row <= 24; ++row) {
-    EXPECT_EQ(list.At(10, row).character, U'\u2502') << row;
-    for (int column = 1; column <= 9; ++column) EXPECT_EQ(list.At(column, row).character, U' ');
+    EXPECT_EQ(terminal->Glyph(10, row), U'\u2502') << row;
+    EXPECT_EQ(terminal->RowText(row).substr(0, 9), std::u32string(9, U' ')) << row;
   }
-  EXPECT_NE(list.Row(25).find("Select <Enter>           Find <A-Z>"), std::string::npos);
-  session->SendKeys({"Down", "Down"});  // the information line of B<BS>S
-  const TerminalScreen line = WaitForRow1("S [1 Kb]");
-  EXPECT_EQ(line.At(36, 1).character, U'\u25D8') << line.Row(1);
+  EXPECT_NE(terminal->RowText(25).find(U"Select <Enter>           Find <A-Z>"),
+            std::u32string::npos);
+  terminal->Type(keys::kDown);
+  terminal->Type(keys::kDown);  // the information line of B<BS>S
+  WaitForRow1("S [1 Kb]");
+  EXPECT_EQ(terminal->Glyph(36, 1), U'\u25D8') << U8(terminal->RowText(1));
   QuitFromBrowser();
 }
 
@@ -153,16 +155,17 @@ TEST_F(UsermapsInTerminal, UnreadableMapForAnUnprivilegedUser) {
 
   Start(user);
   OpenBrowser();
-  session->SendKeys({"Down", "Down"});
+  terminal->Type(keys::kDown);
+  terminal->Type(keys::kDown);
   WaitForRow1("SECRET [4 Kb]");
-  session->SendKeys({"Tab"});
-  ASSERT_TRUE(session->WaitForText("Map is corrupt !", 10s)) << session->Capture().Text();
-  ASSERT_TRUE(session->WaitUntilGone("Map is corrupt !", 10s));
-  session->SendKeys({"DC"});
-  ASSERT_TRUE(session->WaitForText("Delete refused !", 10s)) << session->Capture().Text();
-  ASSERT_TRUE(session->WaitUntilGone("Delete refused !", 10s));
+  terminal->Type(keys::kTab);
+  ASSERT_TRUE(terminal->WaitForText(U"Map is corrupt !")) << Screen();
+  ASSERT_TRUE(WaitUntilGone(U"Map is corrupt !"));
+  terminal->Type(keys::kDelete);
+  ASSERT_TRUE(terminal->WaitForText(U"Delete refused !")) << Screen();
+  ASSERT_TRUE(WaitUntilGone(U"Delete refused !"));
   EXPECT_TRUE(fs::exists(Maps() / "SECRET.MAP"));
-  session->SendKeys({"Up"});
+  terminal->Type(keys::kUp);
   WaitForRow1("OPEN [1 Kb]");
   QuitFromBrowser();
 }

@@ -4,13 +4,14 @@
 
 #include "platform/host/devices/dosbox_vesa_card.h"
 #include "platform/virtual/virtual_platform.h"
+#include "shell/mapper_state.h"
 
 namespace gk {
 namespace {
 
 class VesaModesTest : public ::testing::Test {
  protected:
-  void SetUp() override { VesaInfo = VesaInfoRecord{}; }
+  void SetUp() override { ResetMapperState(); }
   void Discover() { machine.Run(DiscoverVesaModes); }
   VirtualPlatform machine;
 };

@@ -167,6 +167,8 @@ std::optional<std::string> DosBoxLaunch::Run(int terminalFd) {
   const bool launcherRan = fs::exists(resultFile, error);
   std::ifstream in(resultFile, std::ios::binary);
   const std::string result((std::istreambuf_iterator<char>(in)), {});
+  if (result.size() >= 2 && result[0] == 'R')
+    ended_ = ReturnCode{ProgramEnd::Normal, static_cast<std::uint8_t>(result[1])};
   if (result.size() >= 2 && result[0] == 'F')
     return "DOS error " + std::to_string(static_cast<unsigned char>(result[1])) + " in DOSBox";
   if (launcherRan || WIFSIGNALED(outcome.status)) return std::nullopt;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
+
 #include "platform/host/devices/dosbox_configuration.h"
 
 namespace gk {
@@ -44,6 +46,10 @@ class DosBoxLaunch {
   // Runs DOSBox in the foreground and waits for it. Nothing when the
   // program ran (or DOSBox was stopped by a signal); otherwise why not.
   std::optional<std::string> Run(int terminalFd);
+  // How the program ended, as the launcher saw it: a normal end with the
+  // program's exit code, or none when DOSBox ended first (a crash, its
+  // window closed, a signal).
+  ReturnCode Ended() const { return ended_; }
 
  private:
   DosBoxLaunch(std::string dosbox, std::vector<std::string> arguments,
@@ -53,6 +59,7 @@ class DosBoxLaunch {
   std::vector<std::string> arguments_;
   std::filesystem::path directory_;
   bool keepDirectory_ = false;
+  ReturnCode ended_{ProgramEnd::CriticalError, 0};
 };
 
 }  // namespace gk

@@ -1,6 +1,7 @@
 #include "platform/host/devices/host_process.h"
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,16 @@ namespace gk {
 namespace {
 
 constexpr const char* kNoCurrentDirectory = "the current directory is gone";
+
+// A native program's end: an exit with any code is a normal end with that
+// code; a signal (Ctrl-C's SIGINT is DOS's break) is not.
+ReturnCode ReturnCodeOf(int status) {
+  if (WIFEXITED(status)) {
+    return ReturnCode{ProgramEnd::Normal, static_cast<std::uint8_t>(WEXITSTATUS(status))};
+  }
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) return ReturnCode{ProgramEnd::Break, 0};
+  return ReturnCode{ProgramEnd::CriticalError, 0};
+}
 
 // The file-name part of a DOS path, upper case, as DOS shows it.
 std::string FileNamePart(std::string_view dosPath) {
@@ -52,10 +63,11 @@ HostProcess::HostProcess(HostDosFiles& files, TerminalControl& terminal, Console
 
 std::string HostProcess::OwnPath() {
   const std::string executable = ExecutableHostPath();
-  std::string ownDos = files_.DosPathOf(executable);
+  std::string ownDos = files_.DosPathOfHostPath(executable);
   const std::string mapper = MapperHostPath(executable, ReachableDirectory(ownDos));
   if (mapper == executable) return ownDos;
-  std::string directory = files_.DosPathOf(std::filesystem::path(mapper).parent_path().string());
+  std::string directory =
+      files_.DosPathOfHostPath(std::filesystem::path(mapper).parent_path().string());
   if (!directory.empty() && directory.back() == '\\') directory.pop_back();
   return directory + "\\" + FileNamePart(ownDos);
 }
@@ -82,6 +94,8 @@ void HostProcess::Exit(int code) {
 }
 
 void HostProcess::Execute(std::string_view program, std::string_view commandTail) {
+  // Until the program's own end says otherwise, it did not end normally.
+  returnCode_ = ReturnCode{ProgramEnd::CriticalError, 0};
   const auto failure = Run(program, commandTail);
   if (!failure) return;
   if (console_.WhereX() != 1) console_.WriteLine();
@@ -92,7 +106,7 @@ std::optional<std::string> HostProcess::Run(std::string_view program,
                                             std::string_view commandTail) {
   const auto hostPath = files_.HostPath(program);
   if (!hostPath) return "file not found";
-  const std::string dosPath = files_.DosPathOf(*hostPath);
+  const std::string dosPath = files_.DosPathOfHostPath(*hostPath);
   switch (KindOfProgram(*hostPath, dosPath)) {
     case ProgramKind::Native:
       return RunNative(*hostPath, commandTail);
@@ -125,6 +139,7 @@ std::optional<std::string> HostProcess::RunNative(const std::string& hostPath,
   const ChildOutcome outcome = RunInForeground(child, terminal_.Fd());
   terminal_.Reacquire();
   if (!outcome.started) return std::strerror(outcome.error);
+  returnCode_ = ReturnCodeOf(outcome.status);
   return std::nullopt;
 }
 
@@ -137,7 +152,7 @@ std::optional<std::string> HostProcess::RunInDosBox(const std::string& hostPath,
   // the two can differ. The program and its directory go to DOSBox under
   // the names a fresh listing gives them.
   HostDosFiles fresh(files_.Drives());
-  const std::string program = fresh.DosPathOf(hostPath);
+  const std::string program = fresh.DosPathOfHostPath(hostPath);
 
   DosBoxStart start;
   start.dosboxCommand = dosboxCommand_;
@@ -148,7 +163,7 @@ std::optional<std::string> HostProcess::RunInDosBox(const std::string& hostPath,
   if (!gameDirectory_.empty()) {
     start.gameDirectory = files_.HostPath(gameDirectory_).value_or(std::string());
   }
-  start.currentDirectory = fresh.DosPathOf(*directory);
+  start.currentDirectory = fresh.DosPathOfHostPath(*directory);
   // DOS EXEC runs no batch files: their interpreter does, as the shell would.
   start.program = batch ? "Z:\\COMMAND.COM" : program;
   start.commandTail =
@@ -168,6 +183,7 @@ std::optional<std::string> HostProcess::RunInDosBox(const std::string& hostPath,
   terminal_.Release();
   auto failure = launch->Run(terminal_.Fd());
   terminal_.Reacquire();
+  returnCode_ = launch->Ended();
   return failure;
 }
 

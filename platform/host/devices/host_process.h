@@ -30,6 +30,7 @@ class HostProcess : public Process {
   std::vector<std::string> Parameters() override;
   void DisableBreakCheck() override;
   void Execute(std::string_view program, std::string_view commandTail) override;
+  ReturnCode GetReturnCode() override { return returnCode_; }
   void SetGameDirectory(std::string_view directory) override { gameDirectory_ = directory; }
   [[noreturn]] void Exit(int code) override;
 
@@ -53,6 +54,7 @@ class HostProcess : public Process {
   std::vector<std::string> dosboxCommand_;
   std::optional<IpxTunnel> ipx_;
   std::string launcherFile_;
+  ReturnCode returnCode_;
   std::string gameDirectory_;  // DOS path
   std::function<std::string()> exitNote_;
 };

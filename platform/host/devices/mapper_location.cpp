@@ -20,16 +20,15 @@ std::string HomeDirectory() {
   return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
 }
 
-// $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
-fs::path DataHome() {
+}  // namespace
+
+std::string DataHome() {
   const char* variable = std::getenv("XDG_DATA_HOME");
   if (variable != nullptr && *variable == '/') return variable;
   const std::string home = HomeDirectory();
   if (home.empty()) return {};
-  return fs::path(home) / ".local" / "share";
+  return (fs::path(home) / ".local" / "share").string();
 }
-
-}  // namespace
 
 std::string ExecutableHostPath() {
   std::error_code error;
@@ -40,7 +39,7 @@ std::string ExecutableHostPath() {
 std::string MapperHostPath(const std::string& executable, bool reachable) {
   const fs::path path(executable);
   if (reachable && access(path.parent_path().c_str(), W_OK) == 0) return executable;
-  const fs::path dataHome = DataHome();
+  const fs::path dataHome(DataHome());
   if (dataHome.empty()) return executable;
   const fs::path directory = dataHome / "gkmapper";
   std::error_code error;

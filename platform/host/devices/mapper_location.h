@@ -5,6 +5,10 @@
 
 namespace gk {
 
+// The user's data directory: $XDG_DATA_HOME when it is an absolute path,
+// else ~/.local/share; empty without a home directory.
+std::string DataHome();
+
 // The host path of the running executable (/proc/self/exe).
 std::string ExecutableHostPath();
 

@@ -12,9 +12,10 @@ constexpr std::size_t kNameLength = 8;
 constexpr std::size_t kExtensionLength = 3;
 constexpr std::size_t kShortNameLength = 12;
 
-// The host name in upper case without blanks; when the part after the first
-// dot is longer than an extension, also without leading dots. Either change
-// but the upper case forces an alias.
+// The host name in upper case without blanks and with backslashes made
+// underscores; when the part after the first dot is longer than an
+// extension, also without leading dots. Any change but the upper case
+// forces an alias.
 struct LongName {
   std::string name;
   bool forceAlias = false;
@@ -24,6 +25,11 @@ LongName PrepareLongName(std::string_view hostName) {
   LongName result;
   for (const char c : UpperAscii(hostName)) {
     if (c == ' ') {
+      result.forceAlias = true;
+    } else if (c == '\\') {
+      // A DOS path cannot hold it: the entry is reached under an alias of
+      // this namespace's own, the backslash made an underscore.
+      result.name += '_';
       result.forceAlias = true;
     } else {
       result.name += c;

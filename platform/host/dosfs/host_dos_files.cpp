@@ -421,7 +421,7 @@ std::vector<DosDirEntry> HostDosFiles::ListMatches(const std::string& hostDirect
   const dosfs::DirectoryNames* names = NamesOf(hostDirectory, error);
   // The volume label alone asks for the label only, and there is none.
   if (names == nullptr || attributeMask == attr::kVolumeLabel) return matches;
-  const dosfs::PaddedName padded = dosfs::PadName(dosfs::UpperAscii(pattern));
+  const dosfs::PaddedName padded = dosfs::PadPattern(dosfs::UpperAscii(pattern));
   // Normal files are always found; hidden, system and directory entries
   // only when the mask asks for them. Volume labels do not exist here.
   const std::uint8_t excluded = ~attributeMask & (attr::kHidden | attr::kSystem | attr::kDirectory);
@@ -554,7 +554,11 @@ std::string HostDosFiles::ExpandedHostPath(std::string_view hostPath) const {
   return hostPath.starts_with("/") ? std::string(hostPath) : std::string();
 }
 
-std::string HostDosFiles::DosPathOf(std::string_view hostPath) {
+std::string HostDosFiles::DosPathOf(std::string_view typedPath) {
+  return DosPathOfHostPath(Cp437TextToUtf8(typedPath));
+}
+
+std::string HostDosFiles::DosPathOfHostPath(std::string_view hostPath) {
   namespace fs = std::filesystem;
   std::error_code error;
   const std::string expanded = ExpandedHostPath(hostPath);
@@ -606,9 +610,10 @@ std::string HostDosFiles::DosPathOf(std::string_view hostPath) {
   return dosPath;
 }
 
-DosError HostDosFiles::MakeHostDirectory(std::string_view hostPath) {
+DosError HostDosFiles::MakeHostDirectory(std::string_view typedPath) {
+  const std::string hostPath = Cp437TextToUtf8(typedPath);
   const std::string expanded = ExpandedHostPath(hostPath);
-  if (expanded.empty() || DosPathOf(hostPath).empty()) return kDosPathNotFound;
+  if (expanded.empty() || DosPathOfHostPath(hostPath).empty()) return kDosPathNotFound;
   if (mkdir(expanded.c_str(), 0777) != 0) {
     return dosfs::DosErrorFromErrno(errno, dosfs::ErrnoContext::Path);
   }

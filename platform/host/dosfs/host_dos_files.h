@@ -53,13 +53,16 @@ class HostDosFiles : public DosFiles {
   std::uint8_t GetCurrentDrive() override;
   std::uint8_t SetCurrentDrive(std::uint8_t drive) override;
   bool SameFile(std::string_view a, std::string_view b) override;
-  std::string DosPathOf(std::string_view hostPath) override;
-  DosError MakeHostDirectory(std::string_view hostPath) override;
+  std::string DosPathOf(std::string_view typedPath) override;
+  DosError MakeHostDirectory(std::string_view typedPath) override;
   std::string LongNameOf(std::string_view dosPath) override;
 
   // For the host layer, not for the system:
   // The host path of an existing file or directory.
   std::optional<std::string> HostPath(std::string_view dosPath);
+  // DosPathOf for a host path in the host's own bytes, as the file system
+  // and the environment give it.
+  std::string DosPathOfHostPath(std::string_view hostPath);
   const std::vector<DriveMount>& Drives() const { return mounts_; }
 
  private:

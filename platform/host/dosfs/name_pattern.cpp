@@ -6,9 +6,11 @@
 namespace gk::dosfs {
 namespace {
 
-void PadPart(std::string_view part, char* out, std::size_t length) {
+// A '*' of a pattern fills the rest of its part with '?'; in a name (a host
+// name may hold one) it is a character like any other.
+void PadPart(std::string_view part, char* out, std::size_t length, bool isPattern) {
   for (std::size_t i = 0; i < length; ++i) {
-    if (i < part.size() && part[i] == '*') {
+    if (isPattern && i < part.size() && part[i] == '*') {
       for (; i < length; ++i) out[i] = '?';
       return;
     }
@@ -16,16 +18,24 @@ void PadPart(std::string_view part, char* out, std::size_t length) {
   }
 }
 
-}  // namespace
-
-PaddedName PadName(std::string_view name) {
+PaddedName Pad(std::string_view name, bool isPattern) {
   PaddedName padded;
   const bool isDotEntry = name == "." || name == "..";
   const std::size_t dot = isDotEntry ? std::string_view::npos : name.find('.');
-  PadPart(name.substr(0, dot), padded.data(), 8);
+  PadPart(name.substr(0, dot), padded.data(), 8, isPattern);
   PadPart(dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1),
-          padded.data() + 8, 3);
+          padded.data() + 8, 3, isPattern);
   return padded;
+}
+
+}  // namespace
+
+PaddedName PadName(std::string_view name) {
+  return Pad(name, false);
+}
+
+PaddedName PadPattern(std::string_view pattern) {
+  return Pad(pattern, true);
 }
 
 bool MatchesPattern(const PaddedName& pattern, const PaddedName& name) {

@@ -130,6 +130,19 @@ std::string Utf8ToCp437(std::string_view text) {
   return out;
 }
 
+std::string Cp437TextToUtf8(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code < 0x80) {
+      out.push_back(c);
+    } else {
+      out += Cp437ToUtf8(code);
+    }
+  }
+  return out;
+}
+
 bool Cp437WidthAgreed(std::uint8_t code) {
   return kWidthDisputed[code] == '.';
 }

@@ -28,6 +28,10 @@ int UnicodeToCp437(char32_t character);
 // for a control character and for each byte that is not UTF-8.
 std::string Utf8ToCp437(std::string_view text);
 
+// Typed text (code page 437) in UTF-8, for host names: ASCII stays as it is,
+// each other code becomes its character (130 becomes "é").
+std::string Cp437TextToUtf8(std::string_view text);
+
 // True when terminals agree that the glyph of this code is one cell wide
 // (ASCII, and glyphs that are neither East Asian ambiguous, nor emoji
 // candidates, nor arrows or geometric shapes: letters like Ç, ░ and ⌂).

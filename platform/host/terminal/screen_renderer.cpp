@@ -20,9 +20,12 @@
 namespace gk {
 namespace {
 
-// The picture of the graphics mode fills at most the 80x25 cells of the
-// text screen.
+// The braille picture of the graphics mode fills at most the 80x25 cells of
+// the text screen.
 constexpr int kPictureRows = 25;
+
+// A cell of graphics mode around and under the picture.
+constexpr ScreenCell kBlackCell{U' ', 7, 0};
 
 // A cell as the terminal was told to show it.
 struct PaintedCell {
@@ -97,6 +100,8 @@ struct ScreenRenderer::State {
   std::optional<std::uint64_t> imageChanges;
   std::array<Rgb, 16> imageColours{};
   std::optional<PictureProtocol> imageShown;
+  // The black cell the whole terminal was last erased to in graphics mode.
+  std::optional<PaintedCell> erasedBlack;
 
   ColourEncoding Encoding() const;
   Viewport ViewportOf(const Display& display) const;
@@ -105,6 +110,7 @@ struct ScreenRenderer::State {
   void FollowMode(const Display& display);
   bool SendPalette(const std::array<Rgb, 16>& colours, std::string& out);
   void RepaintOneCell(std::string& out);
+  void EraseToBlack(const TextColourValues& values, std::string& out);
   std::vector<ScreenCell> WantedCells(const Display& display);
   std::vector<ScreenCell> TextCells(const Display& display) const;
   const std::vector<ScreenCell>& PictureCells(const Framebuffer& framebuffer);
@@ -129,12 +135,24 @@ PictureProtocol ChoosePictureProtocol(bool kittyAnswered, bool sixelAttribute) {
   return sixelAttribute ? PictureProtocol::Sixel : PictureProtocol::Braille;
 }
 
-PictureSize PictureSizeOn(const TerminalProperties& terminal) {
-  int height = terminal.pixelHeight;
-  if (terminal.picture == PictureProtocol::Sixel && terminal.rows > 0 && height > 0) {
-    height = std::min(height, SixelRowsShown(terminal.rows, height / terminal.rows));
-  }
-  return FitPicture(terminal.pixelWidth, height);
+PicturePlacement PlacePicture(const TerminalProperties& terminal) {
+  const int cellWidth = terminal.columns > 0 ? terminal.pixelWidth / terminal.columns : 0;
+  const int cellHeight = terminal.rows > 0 ? terminal.pixelHeight / terminal.rows : 0;
+  if (cellWidth <= 0 || cellHeight <= 0) return {FitPicture(0, 0), 1, 1};
+  const int width = terminal.columns * cellWidth;
+  const int height = terminal.rows * cellHeight;
+  const bool sixel = terminal.picture == PictureProtocol::Sixel;
+  const int aboveLastRow = std::max(terminal.rows - 1, 1) * cellHeight;
+  const PictureSize size = sixel ? FitPicture(std::min(width, terminal.sixelMaxWidth),
+                                              std::min(aboveLastRow, terminal.sixelMaxHeight))
+                                 : FitPicture(width, height);
+  // The margin before the picture, to the nearest whole cell.
+  const auto cellsBefore = [](int area, int picture, int cell) {
+    return std::max(area - picture + cell, 0) / (2 * cell);
+  };
+  int rowsAbove = cellsBefore(height, size.height, cellHeight);
+  if (sixel) rowsAbove = std::min(rowsAbove, std::max(aboveLastRow - size.height, 0) / cellHeight);
+  return {size, 1 + cellsBefore(width, size.width, cellWidth), 1 + rowsAbove};
 }
 
 bool TerminalFitsScreen(const TerminalProperties& terminal) {
@@ -224,6 +242,7 @@ void ScreenRenderer::State::StartRepaint(std::string& out) {
   state.cursorShown.reset();
   state.cursorShape.reset();
   state.cursorAt.reset();
+  state.erasedBlack.reset();
   out.append(kResetRendition);
   DeleteImage(out);
   out.append(kClearScreenBlack);
@@ -291,6 +310,18 @@ void ScreenRenderer::State::RepaintOneCell(std::string& out) {
   cursorAt.reset();
 }
 
+// Graphics mode: every cell of the terminal, beyond the 80 columns and the
+// screen's rows too, is erased in black (erasing takes the current
+// background colour), as the cells around and under the picture are.
+void ScreenRenderer::State::EraseToBlack(const TextColourValues& values, std::string& out) {
+  const PaintedCell black = Paint(kBlackCell, values);
+  if (erasedBlack == black) return;
+  AppendRenditionChange(out, rendition, black.rendition, Encoding());
+  out.append(kClearScreen);
+  std::fill(shown.begin(), shown.end(), black);
+  erasedBlack = black;
+}
+
 std::vector<ScreenCell> ScreenRenderer::State::WantedCells(const Display& display) {
   if (display.mode == VideoMode::Graphics640x480) return PictureCells(display.framebuffer);
   pictureChanges.reset();
@@ -311,21 +342,23 @@ std::vector<ScreenCell> ScreenRenderer::State::TextCells(const Display& display)
   return cells;
 }
 
-// The picture as braille in the cells of the text screen, black around it.
-// With another picture protocol the cells stay black under its image.
+// The picture as braille, centred in the cells of the text screen, black
+// around it. With another picture protocol the cells stay black under its
+// image.
 const std::vector<ScreenCell>& ScreenRenderer::State::PictureCells(const Framebuffer& framebuffer) {
   const std::uint64_t changes = framebuffer.changes + framebuffer.clears;
   const auto size = static_cast<std::size_t>(columns * rows);
   if (pictureChanges == changes && picture.size() == size) return picture;
-  const int pictureRows = std::min(rows, kPictureRows);
-  picture.assign(size, ScreenCell{});
-  std::fill_n(picture.begin(), columns * pictureRows, ScreenCell{U' ', 7, 0});
+  picture.assign(size, kBlackCell);
   pictureChanges = changes;
   if (terminal.picture != PictureProtocol::Braille) return picture;
+  const int pictureRows = std::min(rows, kPictureRows);
   const int cellWidth = terminal.columns > 0 ? terminal.pixelWidth / terminal.columns : 0;
   const int cellHeight = terminal.rows > 0 ? terminal.pixelHeight / terminal.rows : 0;
-  PaintBraille(framebuffer, FitBraille(columns, pictureRows, cellWidth, cellHeight), columns,
-               picture);
+  const BrailleLayout layout = FitBraille(columns, pictureRows, cellWidth, cellHeight);
+  const int left = (columns - (layout.dotColumns + 1) / 2 + 1) / 2;
+  const int top = (pictureRows - (layout.dotRows + 3) / 4 + 1) / 2;
+  PaintBraille(framebuffer, layout, columns, top * columns + left, picture);
   return picture;
 }
 
@@ -365,7 +398,9 @@ void ScreenRenderer::State::SendImage(const Display& display, const std::array<R
   const Framebuffer& framebuffer = display.framebuffer;
   const std::uint64_t changes = framebuffer.changes + framebuffer.clears;
   if (imageShown && imageChanges == changes && imageColours == colours) return;
-  const ScaledPicture scaled = ScalePicture(framebuffer, PictureSizeOn(terminal));
+  const PicturePlacement placement = PlacePicture(terminal);
+  const ScaledPicture scaled = ScalePicture(framebuffer, placement.size);
+  AppendCursorPosition(out, placement.row, placement.column);
   out += terminal.picture == PictureProtocol::Sixel ? SixelImage(scaled, colours)
                                                     : KittyImage(scaled, colours);
   imageShown = terminal.picture;
@@ -425,8 +460,9 @@ std::string ScreenRenderer::Render(const Display& display) {
   const ColourEncoding encoding = state.Encoding();
   state.SendMouseReporting(display, out);
   const bool paletteSent = encoding == ColourEncoding::Palette && state.SendPalette(colours, out);
-  const bool cellsSent =
-      state.SendCells(state.WantedCells(display), ColourValues(encoding, colours), out);
+  const TextColourValues values = ColourValues(encoding, colours);
+  if (display.mode == VideoMode::Graphics640x480) state.EraseToBlack(values, out);
+  const bool cellsSent = state.SendCells(state.WantedCells(display), values, out);
   if (paletteSent && !cellsSent && !state.imageShown) state.RepaintOneCell(out);
   state.SendImage(display, colours, out);
   state.SendCursor(display, out);

@@ -39,6 +39,10 @@ struct TerminalProperties {
   int pixelWidth = 0;
   int pixelHeight = 0;
   PictureProtocol picture = PictureProtocol::Braille;
+  // The largest sixel image the terminal shows (XTSMGRAPHICS): xterm drops
+  // a larger one whole. 1000x1000, xterm's default, where it does not say.
+  int sixelMaxWidth = 1000;
+  int sixelMaxHeight = 1000;
 };
 
 // The colour mode for COLORTERM's value (empty when unset).
@@ -52,10 +56,21 @@ bool TermIsMultiplexer(std::string_view term);
 // environment claims: kitty graphics when it answered the kitty graphics
 // query, else sixel when its device attributes hold 4, else braille.
 PictureProtocol ChoosePictureProtocol(bool kittyAnswered, bool sixelAttribute);
-// The pixel size of the graphics picture on the terminal: the framebuffer
-// fitted to the terminal's pixel area (FitPicture); a sixel picture only to
-// the rows of that area a sixel image shows whole (SixelRowsShown).
-PictureSize PictureSizeOn(const TerminalProperties& terminal);
+
+// Where the graphics picture of a picture protocol lies on the terminal:
+// its pixel size and the cell of its top left corner (1-based).
+struct PicturePlacement {
+  PictureSize size;
+  int column = 1;
+  int row = 1;
+};
+
+// The picture fitted (FitPicture) to the text area's pixels (the terminal's
+// pixel size cut to whole cells) and centred in it to the nearest cell; a
+// sixel picture also within the terminal's sixel limit and above the last
+// row (an image that reaches into it scrolls the screen). 640x480 at the top
+// left where the pixel size is unknown.
+PicturePlacement PlacePicture(const TerminalProperties& terminal);
 
 // The fewest rows the Mapper runs in: 80x24 is the default size of most
 // terminals; a 25-row screen then shows through a window of rows.
@@ -105,13 +120,13 @@ std::string RenderTooSmallNotice(const TerminalProperties& terminal);
 // back to the work (FollowCursorAgain); otherwise mouse reporting is off and
 // the terminal's own text selection works.
 //
-// Graphics mode is drawn as braille (2x4 dots per cell), scaled to fit 80x25
-// cells with the picture's aspect kept; or, with a picture protocol, as one
-// image scaled to fit the terminal's pixel area (640x480 when that is
-// unknown), aspect kept, at the top left over black cells; a sixel image no
-// taller than xterm shows it whole (PictureSizeOn). The image is sent again
-// only when the framebuffer, the colours or the terminal changed.
-// Leaving graphics mode deletes the image and repaints every text cell.
+// Graphics mode clears the whole terminal to black (erased in colour 0) and
+// draws the picture as braille (2x4 dots per cell), scaled to fit 80x25
+// cells with the picture's aspect kept and centred in them; or, with a
+// picture protocol, as one image placed by PlacePicture over the black
+// cells. The image is sent again only when the framebuffer, the colours or
+// the terminal changed. Leaving graphics mode deletes the image and repaints
+// every text cell.
 class ScreenRenderer {
  public:
   explicit ScreenRenderer(const TerminalProperties& terminal);

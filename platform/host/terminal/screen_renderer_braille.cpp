@@ -35,16 +35,17 @@ BrailleLayout FitBraille(int cellColumns, int cellRows, int cellPixelWidth, int 
   return layout;
 }
 
-void PaintBraille(const Framebuffer& framebuffer, BrailleLayout layout, int gridColumns,
+void PaintBraille(const Framebuffer& framebuffer, BrailleLayout layout, int gridColumns, int first,
                   std::vector<ScreenCell>& grid) {
-  const int cellColumns = std::min((layout.dotColumns + 1) / 2, gridColumns);
+  if (gridColumns <= 0) return;
+  const int cellColumns = std::min((layout.dotColumns + 1) / 2, gridColumns - first % gridColumns);
   const int cellRows = (layout.dotRows + 3) / 4;
   const auto pixelAt = [&framebuffer](int x, int y) {
     return framebuffer.pixels[static_cast<std::size_t>(y * Framebuffer::kWidth + x)];
   };
   for (int cellRow = 0; cellRow < cellRows; ++cellRow) {
     for (int cellColumn = 0; cellColumn < cellColumns; ++cellColumn) {
-      const auto index = static_cast<std::size_t>(cellRow * gridColumns + cellColumn);
+      const auto index = static_cast<std::size_t>(first + cellRow * gridColumns + cellColumn);
       if (index >= grid.size()) return;
       std::array<int, 16> counts{};
       int pattern = 0;

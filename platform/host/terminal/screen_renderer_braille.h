@@ -17,10 +17,11 @@ struct BrailleLayout {
 };
 BrailleLayout FitBraille(int cellColumns, int cellRows, int cellPixelWidth, int cellPixelHeight);
 
-// Draws the framebuffer into the top left of a grid of `gridColumns` cells a
-// row: a dot is set when any pixel of its block is lit (not colour 0), and a
-// cell takes the most frequent lit colour of its blocks on black.
-void PaintBraille(const Framebuffer& framebuffer, BrailleLayout layout, int gridColumns,
+// Draws the framebuffer into a grid of `gridColumns` cells a row, its top
+// left corner at cell `first` of the grid: a dot is set when any pixel of
+// its block is lit (not colour 0), and a cell takes the most frequent lit
+// colour of its blocks on black.
+void PaintBraille(const Framebuffer& framebuffer, BrailleLayout layout, int gridColumns, int first,
                   std::vector<ScreenCell>& grid);
 
 }  // namespace gk

@@ -10,10 +10,10 @@
 
 namespace gk {
 
-// The picture as one image of the kitty graphics protocol at the top left:
-// the cursor goes to 1;1 and the image, id 1, is sent as zlib-compressed
-// RGB (f=24, o=z) in base64 chunks of at most 4096 bytes (m=1 while more
-// follow, m=0 on the last), placed without moving the cursor (C=1), with the
+// The picture as one image of the kitty graphics protocol at the cursor:
+// id 1, sent as an indexed PNG (f=100) with the 16 colours as its palette,
+// in base64 chunks of at most 4096 bytes (m=1 while more follow, m=0 on the
+// last), placed pixel for pixel without moving the cursor (C=1), with the
 // terminal's answers turned off (q=2). It replaces an earlier image of the
 // same id.
 std::string KittyImage(const ScaledPicture& picture, const std::array<Rgb, 16>& colours);

@@ -39,23 +39,44 @@ std::uint8_t BlockColour(const Framebuffer& framebuffer, Span columns, Span rows
   return static_cast<std::uint8_t>(*lit > 0 ? lit - counts.begin() : 0);
 }
 
+// The whole factor `size` enlarges the framebuffer by, or 0 when it is none.
+int WholeScale(PictureSize size) {
+  const int scale = size.width / kWidth;
+  return scale >= 1 && size.width == kWidth * scale && size.height == kHeight * scale ? scale : 0;
+}
+
 }  // namespace
 
 PictureSize FitPicture(int areaWidth, int areaHeight) {
   if (areaWidth <= 0 || areaHeight <= 0) return {kWidth, kHeight};
-  const int width = std::min(areaWidth, kWidth * kMaxScale);
-  const int height = std::min(areaHeight, kHeight * kMaxScale);
+  const int scale = std::min({areaWidth / kWidth, areaHeight / kHeight, kMaxScale});
+  if (scale >= 1) return {kWidth * scale, kHeight * scale};
   // Width over height is 4:3; the tighter side decides.
-  if (std::int64_t{width} * 3 <= std::int64_t{height} * 4) {
-    return {width, std::max(width * 3 / 4, 1)};
+  if (std::int64_t{areaWidth} * 3 <= std::int64_t{areaHeight} * 4) {
+    return {areaWidth, std::max(areaWidth * 3 / 4, 1)};
   }
-  return {std::max(height * 4 / 3, 1), height};
+  return {std::max(areaHeight * 4 / 3, 1), areaHeight};
 }
 
 ScaledPicture ScalePicture(const Framebuffer& framebuffer, PictureSize size) {
   ScaledPicture picture{size.width, size.height, {}};
   picture.pixels.resize(static_cast<std::size_t>(size.width) *
                         static_cast<std::size_t>(size.height));
+  if (const int scale = WholeScale(size)) {
+    // Each pixel repeated across, each row repeated down.
+    const auto width = static_cast<std::size_t>(size.width);
+    auto out = picture.pixels.begin();
+    for (int y = 0; y < kHeight; ++y) {
+      const auto row = out;
+      for (int x = 0; x < kWidth; ++x) {
+        out = std::fill_n(out, scale,
+                          static_cast<std::uint8_t>(
+                              framebuffer.pixels[static_cast<std::size_t>(y * kWidth + x)] & 15));
+      }
+      for (int copy = 1; copy < scale; ++copy) out = std::copy_n(row, width, out);
+    }
+    return picture;
+  }
   std::vector<Span> columns(static_cast<std::size_t>(size.width));
   for (int x = 0; x < size.width; ++x) {
     columns[static_cast<std::size_t>(x)] = SourceSpan(x, size.width, kWidth);

@@ -21,9 +21,11 @@ struct ScaledPicture {
   }
 };
 
-// The largest picture with the framebuffer's 4:3 aspect inside an area of
-// pixels: 640x480 when the area is unknown (0), and never more than six
-// times that, whatever size a terminal claims.
+// The picture inside an area of pixels: the framebuffer enlarged by the
+// largest whole factor that fits (at most six, whatever size a terminal
+// claims), so that every one-pixel line stays one width; where not even
+// 640x480 fits, the largest picture of its 4:3 aspect that does. 640x480
+// when the area is unknown (0).
 struct PictureSize {
   int width = 0;
   int height = 0;

@@ -19,6 +19,7 @@ enum class Match {
   CursorPosition,
   PaletteColour,
   PixelSize,
+  SixelLimit,
   KittyGraphics,
   ModeState,
   Background,
@@ -28,20 +29,21 @@ enum class Match {
 struct Parsed {
   Match match = Match::None;
   std::size_t length = 0;
-  // The cursor's row and column, the pixel width and height, or the mode
-  // and its state.
+  // The cursor's row and column, the pixel (or sixel limit) width and
+  // height, or the mode and its state.
   int first = 0;
   int second = 0;
-  bool flag = false;  // sixel in the device attributes; OK from kitty
+  bool flag = false;  // sixel in the device attributes; OK from kitty; a sixel limit given
 };
 
 bool IsDigit(char c) {
   return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-// CSI ? numbers c, CSI row ; column R, or CSI 4 ; height ; width t.
+// CSI ? numbers c, CSI ? mode ; state $ y, CSI row ; column R,
+// CSI 4 ; height ; width t, or CSI ? 2 ; status ; width ; height S.
 Parsed ParseCsi(std::string_view text) {
-  constexpr std::size_t kKept = 3;  // the numbers the answers need
+  constexpr std::size_t kKept = 4;  // the numbers the answers need
   std::size_t i = 2;
   const bool question = i < text.size() && text[i] == '?';
   if (question) ++i;
@@ -81,6 +83,11 @@ Parsed ParseCsi(std::string_view text) {
     }
     if (c == 't' && !question && count == 3 && numbers[0] == 4) {
       return {Match::PixelSize, i + 1, numbers[2], numbers[1]};
+    }
+    if (c == 'S' && question && count >= 2) {  // of graphics item 1, 2 or 3; 2 is the size
+      const bool given =
+          numbers[0] == 2 && count == 4 && numbers[1] == 0 && numbers[2] > 0 && numbers[3] > 0;
+      return {Match::SixelLimit, i + 1, numbers[2], numbers[3], given};
     }
     return {};
   }
@@ -170,6 +177,9 @@ void TerminalReplies::Scan() {
         break;
       case Match::PixelSize:
         pixelSize = {parsed.first, parsed.second};
+        break;
+      case Match::SixelLimit:
+        if (parsed.flag) sixelLimit = {parsed.first, parsed.second};
         break;
       case Match::KittyGraphics:
         kittyGraphics = kittyGraphics || parsed.flag;

@@ -42,6 +42,8 @@ constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
 // The text area's size in pixels (CSI 14 t), with the device attributes
 // behind it so that a terminal that does not answer costs no wait.
 constexpr std::string_view kPixelSizeQuery = "\x1b[14t\x1b[c";
+// The largest sixel image (XTSMGRAPHICS, read), likewise.
+constexpr std::string_view kSixelLimitQuery = "\x1b[?2;1;0S\x1b[c";
 constexpr std::string_view kCursorQuery = "\x1b[6n";
 constexpr auto kReplyTimeout = std::chrono::milliseconds(500);
 
@@ -202,6 +204,12 @@ TerminalProperties TerminalSession::Measure(const TerminalProperties& detected) 
     if (const auto pixels = Ask(kPixelSizeQuery, false).pixelSize) {
       properties.pixelWidth = pixels->first;
       properties.pixelHeight = pixels->second;
+    }
+  }
+  if (properties.picture == PictureProtocol::Sixel) {
+    if (const auto limit = Ask(kSixelLimitQuery, false).sixelLimit) {
+      properties.sixelMaxWidth = limit->first;
+      properties.sixelMaxHeight = limit->second;
     }
   }
   return properties;

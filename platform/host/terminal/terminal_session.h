@@ -85,7 +85,8 @@ class TerminalSession : public TerminalControl {
   void Write(std::string_view bytes);
   // The terminal's size now, with what was detected of it (palette changes,
   // picture protocol) kept. The pixel size is asked for where TIOCGWINSZ
-  // has none and a picture protocol needs it.
+  // has none and a picture protocol needs it; a sixel terminal's limit is
+  // asked for each time, as xterm's follows the window's size.
   TerminalProperties Measure(const TerminalProperties& detected);
   // Sends a query and reads the terminal's input until the answer is there
   // or the terminal has had long enough; typed keys read meanwhile are kept.

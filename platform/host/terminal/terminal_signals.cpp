@@ -22,8 +22,11 @@ termios restoreModes{};
 char restoreBytes[512];
 std::size_t restoreLength = 0;
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                 SIGBUS,  SIGFPE, SIGILL, SIGABRT};
+// Every catchable signal whose default action ends the process.
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGSEGV, SIGBUS,
+                                 SIGFPE,  SIGILL,  SIGABRT,   SIGTRAP, SIGSYS,  SIGPIPE,
+                                 SIGALRM, SIGUSR1, SIGUSR2,   SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                 SIGPROF, SIGPOLL, SIGSTKFLT, SIGPWR};
 
 void OnResize(int) {
   const int saved = errno;

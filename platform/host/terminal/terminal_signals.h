@@ -15,11 +15,10 @@ namespace gk::terminal_signals {
 int InstallResizeNotifier();
 void DrainResizeNotifier();
 
-// From now on SIGTERM, SIGHUP, SIGINT, SIGQUIT and the crash signals put the
-// terminal back before the process dies of the signal: they write `bytes`
-// (at most 512) to `fd` and set `modes`, when this process is in the
-// terminal's foreground. Only async-signal-safe calls are made, so the
-// bytes are prepared here.
+// From now on SIGTERM, SIGHUP, SIGINT, SIGQUIT, the crash signals and every
+// other catchable signal that would end the process put the terminal back before the process dies
+// of the signal: they write `bytes` (at most 512) to `fd` and set `modes`, when this process is in
+// the terminal's foreground. Only async-signal-safe calls are made, so the bytes are prepared here.
 void ArmRestore(int fd, const termios& modes, std::string_view bytes);
 // The terminal is the session's no longer (handed over or restored).
 void DisarmRestore();

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   gk::testing_support::TestConsole console;
   gk::HostProcess process(files, control, console.console, 1, argv);
   process.DisableBreakCheck();
-  process.Execute(files.DosPathOf(argv[3]), "");
+  process.Execute(files.DosPathOfHostPath(argv[3]), "");
   result << "foreground " << (tcgetpgrp(terminal) == getpgrp() ? "mapper" : "other") << "\n";
   process.Exit(7);
 }

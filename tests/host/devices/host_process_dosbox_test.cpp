@@ -210,6 +210,16 @@ TEST_F(DosProgram, DosBoxClosedWhileTheProgramRanIsNoFailure) {
   EXPECT_EQ(console_.Row(1), "");
   EXPECT_EQ(terminal_.calls, (std::vector<std::string>{"release", "reacquire"}));
   EXPECT_FALSE(TemporaryFilesLeft());
+  EXPECT_NE(Process().GetReturnCode().end, ProgramEnd::Normal) << "it never reported its end";
+}
+
+// The launcher reports the DOS program's exit code: a normal end with it.
+TEST_F(DosProgram, ReturnCodeIsTheDosProgramsExitCode) {
+  RequireDosBox();
+  WriteFile("EXIT7.COM", "\xB8\x07\x4C\xCD\x21");  // mov ax, 4C07h; int 21h
+  Process().Execute("exit7.com", "");
+  EXPECT_EQ(Process().GetReturnCode().end, ProgramEnd::Normal);
+  EXPECT_EQ(Process().GetReturnCode().code, 7);
 }
 
 // A "DOSBox" that ends at once: the log is kept for the user to read.
@@ -237,7 +247,7 @@ class PlayerSettings : public DosProgram {
     WriteFile("PROBE.BAT",
               "@config -get cpu cycles > CYCLES.TXT\r\n@config -get dos umb > UMB.TXT\r\n");
     fs::create_directory(Path("game"));
-    Process().SetGameDirectory(files_->DosPathOf(Path("game").string()));
+    Process().SetGameDirectory(files_->DosPathOfHostPath(Path("game").string()));
   }
   // The primary configuration's path: DOSBox names it (and makes a default
   // one there, which the test then replaces).

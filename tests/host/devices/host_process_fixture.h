@@ -21,7 +21,7 @@ class HostProcessTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(scratch_.Path().empty());
     files_ = std::make_unique<HostDosFiles>(std::vector<DriveMount>{{'C', "/"}});
-    dosDirectory_ = files_->DosPathOf(scratch_.Path().string());
+    dosDirectory_ = files_->DosPathOfHostPath(scratch_.Path().string());
     ASSERT_FALSE(dosDirectory_.empty());
     ASSERT_EQ(files_->ChangeDirectory(dosDirectory_), kDosOk);
   }

@@ -164,6 +164,7 @@ TEST_P(ProgramThatCannotStart, LeavesOneLineSayingWhy) {
   EXPECT_EQ(console_.console.WhereX(), 1);
   EXPECT_FALSE(std::filesystem::exists(Path("ran")));
   EXPECT_EQ(terminal_.calls.size(), GetParam().handsTerminalOver ? 2u : 0u);
+  EXPECT_NE(Process().GetReturnCode().end, ProgramEnd::Normal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,6 +180,28 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"bad_interpreter", "badbang", "Cannot start BADBANG: No such file or directory",
                     true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// Get return code: an exit with any code is a normal end with that code; a
+// program that dies by a signal did not end normally.
+TEST_F(HostProcessTest, ReturnCodeSaysHowTheProgramEnded) {
+  struct Case {
+    const char* script;
+    ProgramEnd end;
+    std::uint8_t code;
+  };
+  for (const Case& c :
+       {Case{"exit 0", ProgramEnd::Normal, 0}, Case{"exit 3", ProgramEnd::Normal, 3},
+        Case{"kill -SEGV $$", ProgramEnd::CriticalError, 0},
+        Case{"kill -KILL $$", ProgramEnd::CriticalError, 0},
+        Case{"kill -INT $$", ProgramEnd::Break, 0}}) {
+    SCOPED_TRACE(c.script);
+    WriteFile("ends", std::string("#!/bin/sh\n") + c.script + "\n");
+    chmod(Path("ends").c_str(), 0755);
+    Process().Execute("ends", "");
+    EXPECT_EQ(Process().GetReturnCode().end, c.end);
+    EXPECT_EQ(Process().GetReturnCode().code, c.code);
+  }
+}
 
 TEST_F(HostProcessTest, FailureLineStartsOnALineOfItsOwn) {
   console_.console.Write("  Launching");

@@ -18,7 +18,7 @@ using gk::testing::RunCommand;
 
 std::string DosPathOf(const fs::path& hostPath) {
   HostDosFiles files({{'C', "/"}});
-  return files.DosPathOf(fs::canonical(hostPath).string());
+  return files.DosPathOfHostPath(fs::canonical(hostPath).string());
 }
 
 std::string FirstLine(const std::string& text) {

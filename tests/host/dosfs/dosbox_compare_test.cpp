@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,10 +105,38 @@ const std::vector<std::string> kFileNames = {"My Cool Map.map",
                                              "longdirname5",
                                              "longdirname7",
                                              "longdirname9",
-                                             "longdirname11"};
-const std::vector<std::string> kDirectoryNames = {
-    "Long Directory", "!old",         "sub",           "longdirname2", "longdirname4",
-    "longdirname6",   "longdirname8", "longdirname10", "two.dirs.here"};
+                                             "longdirname11",
+                                             "a\"b.map",
+                                             "a*b.map",
+                                             "a:b.map",
+                                             "a<b.map",
+                                             "a=b.map",
+                                             "a>b.map",
+                                             "a?b.map",
+                                             "a[b.map",
+                                             "a]b.map",
+                                             "a|b.map",
+                                             "a\x01b.map"};
+const std::vector<std::string> kDirectoryNames = {"Long Directory",
+                                                  "!old",
+                                                  "sub",
+                                                  "longdirname2",
+                                                  "longdirname4",
+                                                  "longdirname6",
+                                                  "longdirname8",
+                                                  "longdirname10",
+                                                  "two.dirs.here",
+                                                  "c\"d",
+                                                  "c*d",
+                                                  "c:d",
+                                                  "c<d",
+                                                  "c=d",
+                                                  "c>d",
+                                                  "c?d",
+                                                  "c[d",
+                                                  "c]d",
+                                                  "c|d",
+                                                  "c\x01d"};
 
 std::string Hex(unsigned value) {
   char text[8];
@@ -156,6 +185,50 @@ std::vector<std::string> DosBoxAnswer(const std::string& outputFile, bool isRoot
   return lines;
 }
 
+// Runs the probe in DOSBox with C: = BASE/c for each request, D: taking
+// its output and E: holding the probe; the answers in order, or nothing
+// when DOSBox failed (the log then says why).
+std::optional<std::vector<std::vector<std::string>>> ProbeInDosBox(
+    const fs::path& base, const std::vector<ProbeRequest>& requests, std::string& log) {
+  const std::string drive = base / "c";
+  const std::string output = base / "out";
+  const std::string tool = base / "tool";
+  for (const std::string& directory : {output, tool, (base / "home").string()}) {
+    fs::create_directory(directory);
+  }
+  fs::copy_file(GK_DOS_PROBE, tool + "/PROBE.COM");
+  std::ofstream config(base / "dosbox.conf");
+  config << "[sdl]\noutput=surface\n[autoexec]\n"
+         << "mount c \"" << drive << "\"\nmount d \"" << output << "\"\nmount e \"" << tool
+         << "\"\nc:\n";
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    const ProbeRequest& request = requests[i];
+    config << "e:\\probe " << request.command << (request.command == 'F' ? " 37 " : " ")
+           << request.argument << " > d:\\r" << i << ".txt\n";
+  }
+  config << "exit\n";
+  config.close();
+  const auto run = testing::RunCommand(
+      {"env", "HOME=" + (base / "home").string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+       FindExecutable("dosbox").value_or("dosbox"), "-conf", base / "dosbox.conf"},
+      std::chrono::seconds(60));
+  log = run.output + run.errors;
+  if (run.exitCode != 0) return std::nullopt;
+  std::vector<std::vector<std::string>> answers;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    const ProbeRequest& request = requests[i];
+    const std::string result = output + "/R" + std::to_string(i) + ".TXT";
+    if (!fs::exists(result)) {
+      log = "no answer to " + request.argument + "\n" + log;
+      return std::nullopt;
+    }
+    const bool isRootSearch =
+        request.command == 'F' && request.argument.find('\\') == std::string::npos;
+    answers.push_back(DosBoxAnswer(result, isRootSearch));
+  }
+  return answers;
+}
+
 TEST(DosBoxComparisonTest, SameNamesAndAnswersAsDosBox) {
 #ifndef GK_DOS_PROBE
   GTEST_SKIP() << "nasm was not found when building, so there is no DOS probe program";
@@ -165,12 +238,7 @@ TEST(DosBoxComparisonTest, SameNamesAndAnswersAsDosBox) {
 
   TemporaryDirectory base;
   const std::string drive = base.Path() / "c";
-  const std::string output = base.Path() / "out";
-  const std::string tool = base.Path() / "tool";
-  for (const std::string& directory : {drive, output, tool, (base.Path() / "home").string()}) {
-    fs::create_directory(directory);
-  }
-  fs::copy_file(GK_DOS_PROBE, tool + "/PROBE.COM");
+  fs::create_directory(drive);
   for (const std::string& name : kFileNames) WriteHostFile(drive + "/" + name, name);
   for (const std::string& name : kDirectoryNames) fs::create_directory(drive + "/" + name);
   chmod((drive + "/readonly.map").c_str(), 0444);
@@ -178,47 +246,95 @@ TEST(DosBoxComparisonTest, SameNamesAndAnswersAsDosBox) {
   WriteHostFile(drive + "/sub/notes.txt", "");
   WriteHostFile(drive + "/sub/Second Note.txt", "");
 
-  std::ofstream config(base.Path() / "dosbox.conf");
-  config << "[sdl]\noutput=surface\n[autoexec]\n"
-         << "mount c \"" << drive << "\"\nmount d \"" << output << "\"\nmount e \"" << tool
-         << "\"\nc:\n";
-  for (std::size_t i = 0; i < kRequests.size(); ++i) {
-    const ProbeRequest& request = kRequests[i];
-    config << "e:\\probe " << request.command << (request.command == 'F' ? " 37 " : " ")
-           << request.argument << " > d:\\r" << i << ".txt\n";
-  }
-  config << "exit\n";
-  config.close();
-  const auto run = testing::RunCommand(
-      {"env", "HOME=" + (base.Path() / "home").string(), "SDL_VIDEODRIVER=dummy",
-       "SDL_AUDIODRIVER=dummy", dosbox, "-conf", base.Path() / "dosbox.conf"},
-      std::chrono::seconds(60));
-  const std::string log = run.output + run.errors;
-  ASSERT_EQ(run.exitCode, 0) << log;
-
-  std::vector<std::vector<std::string> > dosboxAnswers;
-  for (std::size_t i = 0; i < kRequests.size(); ++i) {
-    const ProbeRequest& request = kRequests[i];
-    const std::string result = output + "/R" + std::to_string(i) + ".TXT";
-    ASSERT_TRUE(fs::exists(result)) << request.argument << "\n" << log;
-    const bool isRootSearch =
-        request.command == 'F' && request.argument.find('\\') == std::string::npos;
-    dosboxAnswers.push_back(DosBoxAnswer(result, isRootSearch));
-  }
+  std::string log;
+  const auto dosboxAnswers = ProbeInDosBox(base.Path(), kRequests, log);
+  ASSERT_TRUE(dosboxAnswers) << log;
 
   HostDosFiles files({{'C', drive}});
   // DOSBox lists the FIFO too; that is the one name it has more.
   std::vector<std::string> extra;
   const std::vector<std::string> own = OwnAnswer(files, kRequests[0]);
-  std::set_difference(dosboxAnswers[0].begin(), dosboxAnswers[0].end() - 1, own.begin(),
+  std::set_difference((*dosboxAnswers)[0].begin(), (*dosboxAnswers)[0].end() - 1, own.begin(),
                       own.end() - 1, std::back_inserter(extra));
   ASSERT_EQ(extra.size(), 1u) << ::testing::PrintToString(extra);
   EXPECT_EQ(extra[0].substr(0, 7), "FIFOLO~");
   for (std::size_t i = 0; i < kRequests.size(); ++i) {
-    std::vector<std::string>& expected = dosboxAnswers[i];
+    std::vector<std::string> expected = (*dosboxAnswers)[i];
     expected.erase(std::remove(expected.begin(), expected.end(), extra[0]), expected.end());
     EXPECT_EQ(OwnAnswer(files, kRequests[i]), expected)
         << kRequests[i].command << " " << kRequests[i].argument;
+  }
+#endif
+}
+
+// Host names with characters DOS refuses in names, as a DOS game in DOSBox
+// opens them, and as the Mapper does. DOSBox lists a name with a backslash
+// as it is, and no DOS program can open it, DOS taking the backslash for a
+// separator; this namespace lists it under an alias of its own, by which it
+// opens. DOSBox also refuses to open names with ',', ';', '=', '[' or ']'
+// (DOS error 3), which the Mapper opens by the same names. (DOSBox's shell takes
+// <, >, | and " for itself, so names with them cannot be asked this way.)
+TEST(DosBoxComparisonTest, WhatADosProgramOpensOfNamesThatDosRefuses) {
+#ifndef GK_DOS_PROBE
+  GTEST_SKIP() << "nasm was not found when building, so there is no DOS probe program";
+#else
+  if (!FindExecutable("dosbox")) GTEST_SKIP() << "dosbox is not installed";
+  struct Case {
+    const char* hostName;
+    const char* dosboxName;  // as DOSBox lists it
+    const char* ownName;     // as this namespace lists it
+    bool dosboxOpens;
+  };
+  const std::vector<Case> files = {
+      {"a\\b.map", "A\\B.MAP", "A_B~1.MAP", false}, {"a,b.map", "A,B.MAP", "A,B.MAP", false},
+      {"a=b.map", "A=B.MAP", "A=B.MAP", false},     {"a[b.map", "A[B.MAP", "A[B.MAP", false},
+      {"a]b.map", "A]B.MAP", "A]B.MAP", false},     {"a+b.map", "A+B.MAP", "A+B.MAP", true},
+      {"a;b.map", "A;B.MAP", "A;B.MAP", false}};
+  const std::vector<Case> directories = {{"c\\d", "C\\D", "C_D~1", false},
+                                         {"c=d", "C=D", "C=D", false},
+                                         {"c[d", "C[D", "C[D", false},
+                                         {"c+d", "C+D", "C+D", true}};
+  TemporaryDirectory base;
+  const fs::path drive = base.Path() / "c";
+  fs::create_directory(drive);
+  std::vector<ProbeRequest> requests = {{'F', "*.*"}};
+  std::vector<std::string> dosboxListed;
+  std::vector<std::string> ownListed;
+  for (const Case& c : files) {
+    WriteHostFile(drive / c.hostName, "map");
+    requests.push_back({'O', c.dosboxName});
+  }
+  for (const Case& c : directories) {
+    fs::create_directory(drive / c.hostName);
+    requests.push_back({'A', c.dosboxName});
+  }
+  std::string log;
+  const auto dosbox = ProbeInDosBox(base.Path(), requests, log);
+  ASSERT_TRUE(dosbox) << log;
+  HostDosFiles own({{'C', drive.string()}});
+  std::vector<Case> all = files;
+  all.insert(all.end(), directories.begin(), directories.end());
+  for (const Case& c : all) {
+    dosboxListed.push_back(c.dosboxName);
+    ownListed.push_back(c.ownName);
+  }
+  const auto sorted = [](std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  std::vector<std::string> dosboxFound = (*dosbox)[0];
+  std::vector<std::string> ownFound = OwnAnswer(own, requests[0]);
+  dosboxFound.pop_back();  // END
+  ownFound.pop_back();
+  EXPECT_EQ(sorted(dosboxFound), sorted(dosboxListed));
+  EXPECT_EQ(sorted(ownFound), sorted(ownListed));
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const Case& c = all[i];
+    const ProbeRequest& request = requests[i + 1];
+    EXPECT_EQ((*dosbox)[i + 1] == std::vector<std::string>{"OK"}, c.dosboxOpens)
+        << c.dosboxName << ": " << ::testing::PrintToString((*dosbox)[i + 1]);
+    EXPECT_EQ(OwnAnswer(own, {request.command, c.ownName}), std::vector<std::string>{"OK"})
+        << c.ownName;
   }
 #endif
 }

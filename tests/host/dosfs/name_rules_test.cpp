@@ -82,7 +82,7 @@ void PrintTo(const PatternCase& patternCase, std::ostream* out) {
 class PatternTest : public ::testing::TestWithParam<PatternCase> {};
 
 TEST_P(PatternTest, MatchesAsDosDoes) {
-  EXPECT_EQ(MatchesPattern(PadName(GetParam().pattern), PadName(GetParam().name)),
+  EXPECT_EQ(MatchesPattern(PadPattern(GetParam().pattern), PadName(GetParam().name)),
             GetParam().matches)
       << GetParam().pattern << " against " << GetParam().name;
 }

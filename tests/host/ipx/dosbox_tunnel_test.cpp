@@ -180,12 +180,12 @@ TEST_F(DosBoxTunnelTest, AHostileClientChangesNothingButMapsAndAKeyStopsTheRecei
   receiver.PressKey();
   EXPECT_EQ(receiver.WaitForExit(10s), 0) << receiver.output;
   EXPECT_EQ(FilesIn(To()), (std::set<std::string>{"GK.EXE", "COMMIT.DAT", "GORVASH.CFG",
-                                                  "FIRST.MAP", "FLOOD.MAP", "LAST.MAP"}));
+                                                  "FIRST.MAP", "FLOOD.MAP"}));
   for (const char* file : {"GK.EXE", "COMMIT.DAT", "GORVASH.CFG"}) {
     EXPECT_EQ(ReadFile(To() / file), game) << file;
   }
   EXPECT_EQ(ReadFile(To() / "FIRST.MAP"), Bytes(512, 1));
-  EXPECT_EQ(ReadFile(To() / "LAST.MAP"), Bytes(7, 8)) << "left at its length by the key";
+  EXPECT_FALSE(fs::exists(To() / "LAST.MAP")) << "cut off by the key, it is dropped";
   EXPECT_FALSE(fs::exists(outside));
   EXPECT_FALSE(fs::exists(To() / "STRANGE.MAP"));
 }

@@ -98,7 +98,8 @@ int Run(const std::vector<std::string>& args) {
   TunnelClock clock(driver);
   Platform platform{machine.display, machine.console, machine.video, machine.graphics,
                     machine.files(), machine.process, keyboard,      clock,
-                    machine.retrace, machine.speaker, machine.vesa,  driver};
+                    machine.retrace, machine.speaker, machine.vesa,  driver,
+                    machine.trash()};
   if (!IpxPresent(platform)) {
     std::fprintf(stderr, "no tunnel server answered\n");
     return 3;

@@ -102,6 +102,15 @@ TEST(Cp437, HostNamesInCodePage437) {
   EXPECT_EQ(Utf8ToCp437("bad\xE9 \xC3"), "bad? ?") << "Latin-1 and a cut sequence";
 }
 
+// A typed path finds the host's name: typed text and host names convert into
+// each other.
+TEST(Cp437, TypedTextAsHostNames) {
+  EXPECT_EQ(Cp437TextToUtf8("~/Caf\x82 \xE1"), "~/Caf\xC3\xA9 \xC3\x9F");
+  std::string upperHalf;
+  for (int code = 128; code < 256; ++code) upperHalf.push_back(static_cast<char>(code));
+  EXPECT_EQ(Utf8ToCp437(Cp437TextToUtf8(upperHalf)), upperHalf);
+}
+
 TEST(Cp437, UpperHalfRoundTrips) {
   for (int code = 128; code < 256; ++code) {
     EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(code))), code);

@@ -9,6 +9,11 @@ namespace {
 
 using ::testing::StartsWith;
 
+// A cell without a dot: a space, or erased.
+bool Blank(const VtCell& cell) {
+  return cell.glyph == U' ' || cell.glyph == 0;
+}
+
 class Graphics : public RenderFixture {
  public:
   Graphics() { display_.mode = VideoMode::Graphics640x480; }
@@ -41,23 +46,26 @@ TEST(BrailleLayout, PictureKeepsItsAspect) {
   }
 }
 
+// 133 dots across are 67 cells: centred, the picture takes columns 8 to 74.
 TEST_F(Graphics, LitBlocksBecomeBrailleDotsInTheirColour) {
   // Dots of 640/133 x 4.8 pixels: the whole first cell (2x4 dots, 9x19
   // pixels) is lit red.
   Fill(0, 0, 9, 19, 4);
-  // One pixel in the block of the top right dot of cell (3, 1).
+  // One pixel in the block of the top right dot of the picture's third cell.
   Fill(25, 1, 26, 2, 14);
   Show();
-  const VtCell full = screen_->Cell(1, 1);
+  const VtCell full = screen_->Cell(8, 1);
   EXPECT_EQ(full.glyph, U'\u28FF');
   EXPECT_EQ(full.foreground, kVgaColours[4]);
   EXPECT_EQ(full.background, kVgaColours[0]);
-  const VtCell dot = screen_->Cell(3, 1);
+  const VtCell dot = screen_->Cell(10, 1);
   EXPECT_EQ(dot.glyph, U'\u2808');
   EXPECT_EQ(dot.foreground, kVgaColours[14]);
-  EXPECT_EQ(screen_->Cell(2, 1).glyph, U' ');
-  // Right of the picture (67 cells wide) the screen is black.
-  EXPECT_EQ(screen_->Cell(70, 10).background, kVgaColours[0]);
+  EXPECT_TRUE(Blank(screen_->Cell(9, 1)));
+  // Left and right of the picture the screen is black.
+  EXPECT_TRUE(Blank(screen_->Cell(7, 1)));
+  EXPECT_EQ(screen_->Cell(3, 10).background, kVgaColours[0]);
+  EXPECT_EQ(screen_->Cell(77, 10).background, kVgaColours[0]);
   EXPECT_FALSE(screen_->CursorVisible());
 }
 
@@ -66,25 +74,27 @@ TEST_F(Graphics, CellTakesTheMostFrequentLitColour) {
   Fill(0, 0, 3, 20, 12);  // light red over a smaller part
   Fill(630, 470, 640, 480, 9);
   Show();
-  EXPECT_EQ(screen_->Cell(1, 1).foreground, kVgaColours[2]);
-  EXPECT_EQ(screen_->Cell(1, 1).glyph, U'\u28FF');
+  EXPECT_EQ(screen_->Cell(8, 1).foreground, kVgaColours[2]);
+  EXPECT_EQ(screen_->Cell(8, 1).glyph, U'\u28FF');
   // The bottom right corner of the picture.
-  EXPECT_EQ(screen_->Cell(67, 25).foreground, kVgaColours[9]);
+  EXPECT_EQ(screen_->Cell(74, 25).foreground, kVgaColours[9]);
 }
 
 TEST_F(Graphics, NewCellShapeRedrawsThePicture) {
   Fill(0, 0, 640, 480, 5);
   Show();
   ASSERT_EQ(screen_->Cell(60, 10).glyph, U'\u28FF');
-  // Square cells: 67 dots across, so cell 34 has only its left dots.
+  // Square cells: 67 dots across, so the last of its 34 cells (columns 24
+  // to 57) has only its left dots.
   terminal_.pixelWidth = 80 * 12;
   terminal_.pixelHeight = 25 * 12;
   renderer_.SetTerminal(terminal_);
   Show();
-  EXPECT_EQ(screen_->Cell(33, 10).glyph, U'\u28FF');
-  EXPECT_EQ(screen_->Cell(34, 10).glyph, U'\u2847');
-  EXPECT_EQ(screen_->Cell(35, 10).glyph, U' ');
-  EXPECT_EQ(screen_->Cell(60, 10).glyph, U' ');
+  EXPECT_TRUE(Blank(screen_->Cell(23, 10)));
+  EXPECT_EQ(screen_->Cell(24, 10).glyph, U'\u28FF');
+  EXPECT_EQ(screen_->Cell(56, 10).glyph, U'\u28FF');
+  EXPECT_EQ(screen_->Cell(57, 10).glyph, U'\u2847');
+  EXPECT_TRUE(Blank(screen_->Cell(58, 10)));
 }
 
 TEST_F(Graphics, PictureChangesAreDifferences) {
@@ -103,7 +113,7 @@ TEST_F(Graphics, LeavingGraphicsRepaintsEveryTextCell) {
   display_.mode = VideoMode::Graphics640x480;
   Fill(0, 0, 640, 480, 3);
   Show();
-  ASSERT_EQ(screen_->Cell(1, 1).glyph, U'\u28FF');
+  ASSERT_EQ(screen_->Cell(8, 1).glyph, U'\u28FF');
   display_.mode = VideoMode::Text80x25;
   const std::string bytes = Show();
   EXPECT_THAT(bytes, StartsWith(std::string(kRepaintStart)));

@@ -53,7 +53,7 @@ class MapperHostPathsTest : public ::testing::Test {
   // The DOS form of a host directory, as the Mapper's drive C: shows it.
   static std::string DosForm(const fs::path& hostPath) {
     HostDosFiles files({{'C', "/"}});
-    return files.DosPathOf(hostPath.string());
+    return files.DosPathOfHostPath(hostPath.string());
   }
   PtyTerminal::Options Options(std::vector<std::string> environment = {"GKMAPPER_IPX="}) const {
     PtyTerminal::Options options;

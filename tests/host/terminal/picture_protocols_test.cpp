@@ -4,11 +4,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,10 +50,15 @@ std::string StringSequence(std::string_view bytes, std::string_view introducer) 
   return std::string(bytes.substr(start, end + 2 - start));
 }
 
-std::optional<DecodedImage> ReadPng(const std::filesystem::path& file) {
+// A PNG file, or PNG bytes in memory, decoded by libpng.
+std::optional<DecodedImage> ReadPng(const std::filesystem::path& file,
+                                    std::string_view bytes = {}) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
+  const bool begun = file.empty()
+                         ? png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) != 0
+                         : png_image_begin_read_from_file(&image, file.c_str()) != 0;
+  if (!begun) return std::nullopt;
   image.format = PNG_FORMAT_RGB;
   DecodedImage decoded{static_cast<int>(image.width), static_cast<int>(image.height), {}};
   decoded.rgb.resize(PNG_IMAGE_SIZE(image));
@@ -164,19 +169,88 @@ TEST_F(SixelPicture, DecodesToTheFramebufferPixelForPixel) {
   }
 }
 
-TEST_F(SixelPicture, IsPlacedAtTheTopLeftWithSixelScrollingOffAndRunsCompressed) {
+TEST_F(SixelPicture, IsPlacedAtItsCellWithSixelScrollingOnAndRunsCompressed) {
   const std::string bytes = Show();
   const std::size_t image = bytes.find("\x1bP");
   ASSERT_NE(image, std::string::npos);
-  EXPECT_EQ(bytes.rfind("\x1b[1;1H\x1b[?80h", image), image - 12);
-  EXPECT_THAT(bytes.substr(image), HasSubstr("\x1b\\\x1b[?80l"));
-  // The white line of row 10 (the fifth of its band) is a run on each side of
-  // the red line of column 5.
-  EXPECT_THAT(bytes, HasSubstr("#15!5O?!634O"));
-  // The black cells under the picture, then no cursor.
-  EXPECT_EQ(screen_->Cell(80, 25).background, kVgaColours[0]);
+  EXPECT_EQ(bytes.rfind("\x1b[1;1H\x1b[?80l", image), image - 12);
+  // The white line of row 10 (the fifth of its band) is one run, under the
+  // red line of column 5 painted after it.
+  EXPECT_THAT(bytes, HasSubstr("!640O"));
+  // The whole terminal is erased black under the picture, then no cursor.
+  EXPECT_EQ(screen_->Cell(80, 30).background, kVgaColours[0]);
   EXPECT_FALSE(screen_->CursorVisible());
 }
+
+// Pictures that show fewer colours, or colours of equal value: each decodes
+// to the framebuffer pixel for pixel, and defines only the registers it
+// paints with.
+struct FewColoursCase {
+  const char* name;
+  int registers;  // colour definitions sent
+  std::function<void(PictureFixture&)> draw;
+};
+
+void PrintTo(const FewColoursCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FewColourSixel : public SixelPicture, public ::testing::WithParamInterface<FewColoursCase> {};
+
+TEST_P(FewColourSixel, DecodesToTheFramebufferAndDefinesOnlyItsColours) {
+  const FewColoursCase& c = GetParam();
+  std::fill(display_.framebuffer.pixels.begin(), display_.framebuffer.pixels.end(), 0);
+  c.draw(*this);
+  ++display_.framebuffer.changes;
+  const std::string bytes = Show();
+  const std::string sixel = StringSequence(bytes, "\x1bP");
+  int definitions = 0;
+  for (std::size_t at = sixel.find(";2;"); at != std::string::npos;
+       at = sixel.find(";2;", at + 1)) {
+    ++definitions;
+  }
+  EXPECT_EQ(definitions, c.registers);
+  const DecodedImage image = Decoded(bytes);
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 480);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      ASSERT_PRED2(NearlyEqual, image.At(x, y), ColourOf(PixelAt(x, y)))
+          << "pixel " << x << "," << y << " colour " << int(PixelAt(x, y));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, FewColourSixel,
+    ::testing::Values(FewColoursCase{"all_black", 1, [](PictureFixture&) {}},
+                      // A wire-frame: walls crossing in three colours, the marker in two.
+                      FewColoursCase{"wire_frame", 6,
+                                     [](PictureFixture& f) {
+                                       for (int x = 20; x < 600; ++x)
+                                         f.Plot(x, 100, 15), f.Plot(x, 301, 12);
+                                       for (int y = 50; y < 470; ++y)
+                                         f.Plot(40, y, 12), f.Plot(41 + y, y, 13);
+                                       f.Fill(318, 238, 323, 243, 2);
+                                       f.Plot(321, 240, 10);
+                                     }},
+                      // No black: every pixel is painted, register 0 too.
+                      FewColoursCase{"no_black", 2,
+                                     [](PictureFixture& f) {
+                                       f.Fill(0, 0, 640, 480, 7);
+                                       f.Fill(100, 3, 540, 477, 1);
+                                     }},
+                      // Colours 7 and 15 of one value share a register.
+                      FewColoursCase{"equal_values", 2,
+                                     [](PictureFixture& f) {
+                                       f.SetDac(63, 42, 42, 42);
+                                       f.Fill(0, 0, 320, 200, 7);
+                                       f.Fill(320, 200, 640, 203, 15);
+                                     }},
+                      // Lit only at the top: the bands below are left out.
+                      FewColoursCase{"top_only", 2,
+                                     [](PictureFixture& f) { f.Fill(0, 0, 640, 7, 14); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SixelPicture, IsSentAgainOnlyWhenTheFramebufferOrTheColoursChange) {
   Show();
@@ -194,13 +268,15 @@ TEST_F(SixelPicture, IsSentAgainOnlyWhenTheFramebufferOrTheColoursChange) {
   EXPECT_PRED2(NearlyEqual, image.At(320, 240), ColourOf(14));
 }
 
-// A terminal of another size: the picture is scaled with its aspect kept
-// into the pixel rows a sixel image fills (xterm shows no band that starts
-// below the top of its last text row); reduced, one-pixel lines stay whole.
+// A terminal of another size: the picture enlarged by the largest whole
+// factor that fits the text area, above its last row and within the sixel
+// limit, or reduced with its aspect kept; reduced, one-pixel lines stay
+// whole.
 struct ScaledCase {
   const char* name;
-  int rows;
+  int columns, rows;
   int areaWidth, areaHeight;
+  int limitWidth, limitHeight;
   int width, height;
 };
 
@@ -218,13 +294,16 @@ int ScaledIndexOf(int source, int count, int sourceCount) {
 
 class ScaledSixel : public SixelPicture, public ::testing::WithParamInterface<ScaledCase> {};
 
-TEST_P(ScaledSixel, FitsTheRowsTheTerminalShowsWithTheAspectKept) {
+TEST_P(ScaledSixel, FitsTheAreaAndTheLimitWithTheAspectKept) {
   const ScaledCase& c = GetParam();
+  terminal_.columns = c.columns;
   terminal_.rows = c.rows;
   terminal_.pixelWidth = c.areaWidth;
   terminal_.pixelHeight = c.areaHeight;
+  terminal_.sixelMaxWidth = c.limitWidth;
+  terminal_.sixelMaxHeight = c.limitHeight;
   renderer_.SetTerminal(terminal_);
-  const DecodedImage image = Decoded(Show());
+  const DecodedImage image = Decoded(renderer_.Render(display_));
   ASSERT_EQ(image.width, c.width);
   ASSERT_EQ(image.height, c.height);
   // Points inside the larger features, where every scale agrees.
@@ -248,38 +327,87 @@ TEST_P(ScaledSixel, FitsTheRowsTheTerminalShowsWithTheAspectKept) {
     if (y * 480 / image.height >= 400 && y * 480 / image.height < 406) continue;  // the blocks
     ASSERT_PRED2(NearlyEqual, image.At(lineColumn, y), ColourOf(12)) << "column 5 at " << y;
   }
+  // Enlarged, each line is as wide as the factor.
+  const int scale = image.width / 640;
+  if (image.width == 640 * scale && scale > 1) {
+    const int x = 320 * scale;
+    EXPECT_PRED2(NearlyEqual, image.At(x, 10 * scale - 1), ColourOf(0));
+    EXPECT_PRED2(NearlyEqual, image.At(x, 11 * scale - 1), ColourOf(15));
+    EXPECT_PRED2(NearlyEqual, image.At(x, 11 * scale), ColourOf(0));
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Areas, ScaledSixel,
-    ::testing::Values(ScaledCase{"twice", 30, 1280, 1020, 1280, 960},
-                      // 240x67 cells of 8x16: the band at the last row's top, 1056, ends it.
-                      ScaledCase{"wide_terminal", 67, 1920, 1072, 1416, 1062},
-                      // 525 rows: the last band of six rows is cut.
-                      ScaledCase{"band_cut", 30, 700, 1020, 700, 525},
-                      // 8x16 cells: the last band starts at 384, the last row's top.
-                      ScaledCase{"smaller", 25, 640, 400, 520, 390},
-                      // xterm's 8x17 cells: the last row starts at 408, a band's top.
-                      ScaledCase{"xterm_80x25", 25, 640, 425, 552, 414},
-                      // 10x20 cells: the last row starts at 480, a band's top.
-                      ScaledCase{"cells_10x20", 25, 800, 500, 648, 486},
-                      // 8x18 cells: the last row starts at 432.
-                      ScaledCase{"cells_8x18", 25, 640, 450, 584, 438},
-                      ScaledCase{"unknown_area", 25, 0, 0, 640, 480}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Areas, ScaledSixel,
+                         ::testing::Values(
+                             // Twice would fit the area but not xterm's default limit.
+                             ScaledCase{"limited_to_once", 80, 30, 1280, 1020, 1000, 1000, 640,
+                                        480},
+                             ScaledCase{"twice", 80, 30, 1280, 1020, 2000, 2000, 1280, 960},
+                             // The 80x25 xterm of a large font (22x43 cells, xterm's border of
+                             // 2 pixels about them).
+                             ScaledCase{"large_font", 80, 25, 1764, 1079, 1000, 1000, 640, 480},
+                             ScaledCase{"wide_terminal", 240, 67, 1920, 1072, 1000, 1000, 640, 480},
+                             // 8x16 cells: the 24 rows above the last one, reduced.
+                             ScaledCase{"smaller", 80, 25, 640, 400, 1000, 1000, 512, 384},
+                             // xterm's 8x17 cells, which it also reports as its limit.
+                             ScaledCase{"xterm_80x25", 80, 25, 640, 425, 640, 425, 544, 408},
+                             ScaledCase{"cells_10x20", 80, 25, 800, 500, 1000, 1000, 640, 480},
+                             ScaledCase{"small_limit", 80, 30, 1280, 1020, 400, 1000, 400, 300},
+                             ScaledCase{"unknown_area", 80, 25, 0, 0, 1000, 1000, 640, 480}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PictureSize, FitsTheAreaAndStaysBoundedWhateverTheTerminalClaims) {
+TEST(PictureSize, WholeFactorsOrReducedAndBoundedWhateverTheTerminalClaims) {
   struct Case {
     int areaWidth, areaHeight, width, height;
   };
   const Case cases[] = {
-      {1280, 1200, 1280, 960},    {1920, 1080, 1440, 1080}, {0, 600, 640, 480}, {1, 1, 1, 1},
+      {1280, 1200, 1280, 960},
+      {1920, 1080, 1280, 960},
+      {1919, 1440, 1280, 960},
+      {700, 500, 640, 480},
+      {639, 480, 639, 479},
+      {0, 600, 640, 480},
+      {1, 1, 1, 1},
       {65535, 65535, 3840, 2880},
   };
   for (const Case& c : cases) {
     const PictureSize size = FitPicture(c.areaWidth, c.areaHeight);
     EXPECT_EQ(size.width, c.width) << c.areaWidth << "x" << c.areaHeight;
     EXPECT_EQ(size.height, c.height) << c.areaWidth << "x" << c.areaHeight;
+  }
+}
+
+TEST(PicturePlacement, CentredToTheNearestCellAndSixelAboveTheLastRow) {
+  struct Case {
+    const char* name;
+    TerminalProperties terminal;
+    PicturePlacement placement;
+  };
+  const auto on = [](PictureProtocol picture, int columns, int rows, int width, int height) {
+    return TerminalProperties{.columns = columns,
+                              .rows = rows,
+                              .pixelWidth = width,
+                              .pixelHeight = height,
+                              .picture = picture};
+  };
+  const Case cases[] = {
+      // 22x43 cells: 1760x1075 of text; 559.5 pixels (25.4 cells) to the
+      // left, 297.5 (6.9 rows) above.
+      {"large_font_sixel", on(PictureProtocol::Sixel, 80, 25, 1764, 1079), {{640, 480}, 26, 8}},
+      {"large_font_kitty", on(PictureProtocol::Kitty, 80, 25, 1764, 1079), {{1280, 960}, 12, 2}},
+      {"wide_kitty", on(PictureProtocol::Kitty, 240, 67, 1920, 1072), {{1280, 960}, 41, 5}},
+      // Centred, it would reach into the last row: it moves up.
+      {"sixel_up", on(PictureProtocol::Sixel, 80, 30, 640, 510), {{640, 480}, 1, 1}},
+      {"kitty_80x30", on(PictureProtocol::Kitty, 80, 30, 640, 510), {{640, 480}, 1, 2}},
+      {"reduced", on(PictureProtocol::Sixel, 80, 25, 640, 425), {{544, 408}, 7, 1}},
+      {"unknown", on(PictureProtocol::Kitty, 80, 25, 0, 0), {{640, 480}, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    const PicturePlacement placement = PlacePicture(c.terminal);
+    EXPECT_EQ(placement.size.width, c.placement.size.width) << c.name;
+    EXPECT_EQ(placement.size.height, c.placement.size.height) << c.name;
+    EXPECT_EQ(placement.column, c.placement.column) << c.name;
+    EXPECT_EQ(placement.row, c.placement.row) << c.name;
   }
 }
 
@@ -326,29 +454,51 @@ std::string FromBase64(std::string_view text) {
 
 class KittyPicture : public PictureFixture {
  public:
-  KittyPicture() : PictureFixture(PictureProtocol::Kitty, 25, 640, 480) {}
+  KittyPicture() : PictureFixture(PictureProtocol::Kitty, 25, 640, 500) {}
 };
 
 TEST_F(KittyPicture, ChunksDecodeToTheFramebufferPixelForPixel) {
+  // Scattered pixels, so that the picture takes more than one chunk.
+  for (unsigned i = 0, seed = 1; i < 20000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    Plot(static_cast<int>(seed >> 8) % 640, static_cast<int>(seed >> 20) % 480,
+         static_cast<std::uint8_t>(seed >> 4 & 15));
+  }
   const KittyTransfer transfer = KittyChunks(Show());
   ASSERT_GE(transfer.keys.size(), 2u) << "a picture this size takes more than one chunk";
-  EXPECT_THAT(transfer.keys.front(), StartsWith("a=T,f=24,o=z,s=640,v=480,i=1,C=1,"));
+  EXPECT_THAT(transfer.keys.front(), StartsWith("a=T,f=100,i=1,C=1,"));
   for (std::size_t chunk = 0; chunk < transfer.keys.size(); ++chunk) {
     const bool last = chunk + 1 == transfer.keys.size();
     EXPECT_THAT(transfer.keys[chunk], HasSubstr(last ? "m=0" : "m=1")) << "chunk " << chunk;
     EXPECT_LE(transfer.payloadSizes[chunk], kKittyChunkBytes) << "chunk " << chunk;
   }
-  const std::string compressed = FromBase64(transfer.payload);
-  std::vector<std::uint8_t> rgb(640 * 480 * 3);
-  uLongf size = rgb.size();
-  ASSERT_EQ(uncompress(rgb.data(), &size, reinterpret_cast<const Bytef*>(compressed.data()),
-                       compressed.size()),
-            Z_OK);
-  ASSERT_EQ(size, rgb.size());
-  const DecodedImage image{640, 480, rgb};
+  const auto image = ReadPng({}, FromBase64(transfer.payload));
+  ASSERT_TRUE(image) << "the payload is no PNG";
+  ASSERT_EQ(image->width, 640);
+  ASSERT_EQ(image->height, 480);
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
-      ASSERT_EQ(image.At(x, y), ColourOf(PixelAt(x, y))) << "pixel " << x << "," << y;
+      ASSERT_EQ(image->At(x, y), ColourOf(PixelAt(x, y))) << "pixel " << x << "," << y;
+    }
+  }
+}
+
+// Twice the size in the text area of 1280x1020 pixels: every pixel a block of
+// two by two, placed at its cell.
+TEST_F(KittyPicture, EnlargedByAWholeFactorAndCentred) {
+  terminal_.rows = 30;
+  terminal_.pixelWidth = 1440;
+  terminal_.pixelHeight = 1020;
+  renderer_.SetTerminal(terminal_);
+  const std::string bytes = renderer_.Render(display_);
+  EXPECT_EQ(bytes.rfind("\x1b[2;5H", bytes.find("\x1b_G")), bytes.find("\x1b_G") - 6);
+  const auto image = ReadPng({}, FromBase64(KittyChunks(bytes).payload));
+  ASSERT_TRUE(image) << "the payload is no PNG";
+  ASSERT_EQ(image->width, 1280);
+  ASSERT_EQ(image->height, 960);
+  for (int y = 0; y < 960; ++y) {
+    for (int x = 0; x < 1280; ++x) {
+      ASSERT_EQ(image->At(x, y), ColourOf(PixelAt(x / 2, y / 2))) << "pixel " << x << "," << y;
     }
   }
 }
@@ -432,6 +582,28 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{"pixel_size", "\x1b[4;600;800t\x1b[?62;4c", true, false,
                       std::pair{800, 600}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// XTSMGRAPHICS answers: the limit where the status is 0; an error status,
+// or the answer about colour registers, gives none. No answer is typed.
+TEST(SixelLimitAnswer, IsTakenOutOfTheTypedKeys) {
+  struct Case {
+    std::string answer;
+    std::optional<std::pair<int, int>> limit;
+  };
+  const Case cases[] = {
+      {"\x1b[?2;0;1000;1000S", std::pair{1000, 1000}},
+      {"\x1b[?2;0;640;425S", std::pair{640, 425}},
+      {"\x1b[?2;3S", std::nullopt},
+      {"\x1b[?2;0;0;0S", std::nullopt},
+      {"\x1b[?1;0;1024S", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    TerminalReplies replies(false);
+    for (char byte : "a" + c.answer + "\x1b[?63;4c" + "b") replies.Add(std::string_view(&byte, 1));
+    EXPECT_EQ(replies.TakeInput(true), "ab") << c.answer.substr(1);
+    EXPECT_EQ(replies.sixelLimit, c.limit) << c.answer.substr(1);
+  }
+}
 
 // The answers alone decide: a TERM or KITTY_WINDOW_ID passed on into tmux or
 // over ssh does not make a terminal take kitty pictures.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +19,6 @@
 #include "platform/virtual/temporary_directory.h"
 #include "tests/host/terminal/vga_colours.h"
 #include "tests/support/pty_terminal.h"
-#include "tests/support/tmux_session.h"
 #include "tests/support/unprivileged_user.h"
 
 namespace gk::test {
@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+namespace keys = test::keys;
 
 // The picture the showcase draws in graphics mode: a band of the 16
 // colours, a white frame, a light red diagonal.
@@ -134,28 +135,26 @@ TEST_F(Screenshot, AFullDiskLeavesNoFile) {
   EXPECT_TRUE(ShotFiles(disk_.Path()).empty());
 }
 
-// The showcase's picture in tmux: F12 twice, then q leaves graphics mode
-// and shows how many keys the program read.
+// The showcase's picture in a terminal: F12 twice, then q leaves graphics
+// mode and shows how many keys the program read.
 class ScreenshotKey : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!pty::TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  std::unique_ptr<PtyTerminal> Start(const std::string& user = {}) {
+    PtyTerminal::Options options;
+    options.workingDirectory = maps_.Path().string();
+    options.user = user;
+    return std::make_unique<PtyTerminal>(program_.Path(), std::vector<std::string>{"graphics"},
+                                         options);
   }
-
-  void PressAndCount(pty::TmuxSession& tmux) {
-    ASSERT_TRUE(tmux.Started()) << "tmux did not start the showcase";
-    const auto picture = tmux.WaitFor(
-        [](const pty::TerminalScreen& s) {
-          return s.Row(1).find_first_not_of(' ') != std::string::npos;
-        },
-        10s);
-    ASSERT_TRUE(picture) << "no picture";
-    tmux.SendKeys({"F12"});
-    tmux.SendKeys({"F12"});
-    tmux.SendKeys({"q"});
-    const auto screen = tmux.WaitForText("keys ", 10s);
-    ASSERT_TRUE(screen) << tmux.Capture().Text();
-    EXPECT_TRUE(screen->Shows("keys 0")) << "the program saw F12:\n" << screen->Text();
+  static void PressAndCount(PtyTerminal& terminal) {
+    ASSERT_TRUE(terminal.WaitFor([&] {
+      return terminal.RowText(1).find_first_not_of(U' ') != std::u32string::npos;
+    })) << "no picture";
+    terminal.Type(keys::kF12);
+    terminal.Type(keys::kF12);
+    terminal.Type("q");
+    ASSERT_TRUE(terminal.WaitForText(U"keys ")) << U8(terminal.ScreenText());
+    EXPECT_TRUE(terminal.Shows(U"keys 0")) << "the program saw F12:\n" << U8(terminal.ScreenText());
   }
 
   ProgramCopy program_{GK_TERMINAL_SHOWCASE};
@@ -163,8 +162,7 @@ class ScreenshotKey : public ::testing::Test {
 };
 
 TEST_F(ScreenshotKey, TheHostTakesF12AndTheProgramNeverSeesIt) {
-  pty::TmuxSession tmux(80, 25, maps_.Path(), {program_.Path(), "graphics"}, {});
-  PressAndCount(tmux);
+  PressAndCount(*Start());
   EXPECT_EQ(ShotFiles(maps_.Path()), (std::vector<std::string>{"SHOT0001.PNG", "SHOT0002.PNG"}));
   EXPECT_EQ(DifferenceFromShowcase(maps_.Path() / "SHOT0001.PNG"), "");
 }
@@ -178,11 +176,13 @@ TEST_F(ScreenshotKey, AReadOnlyDirectoryChangesNothing) {
   fs::permissions(maps_.Path(), fs::perms::owner_all | fs::perms::group_read |
                                     fs::perms::group_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
-  pty::TmuxSession tmux(80, 25, maps_.Path(), {program_.Path(), "graphics"}, {}, user);
-  PressAndCount(tmux);
+  const auto terminal = Start(user);
+  PressAndCount(*terminal);
   EXPECT_TRUE(ShotFiles(maps_.Path()).empty());
-  tmux.SendKeys({"x"});
-  EXPECT_EQ(tmux.WaitForExit(10s), 0);
+  terminal->Type("x");
+  const auto status = terminal->WaitForExit();
+  ASSERT_TRUE(status.has_value()) << "the showcase did not end";
+  EXPECT_EQ(ExitCode(*status), 0);
 }
 
 }  // namespace

@@ -55,7 +55,9 @@ TEST_P(SignalEnding, RestoresTheTerminalAndDiesOfTheSignal) {
   ExpectTerminalBack(terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalEnding, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+INSTANTIATE_TEST_SUITE_P(Signals, SignalEnding,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGALRM, SIGPIPE,
+                                           SIGXCPU),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 // Closing the terminal's window ends a program that waits for a key.

@@ -1,3 +1,4 @@
+// The text colours of the VGA with its default palette, as a terminal shows them.
 #pragma once
 
 #include <array>
@@ -25,5 +26,16 @@ inline constexpr std::array<Rgb, 16> kVgaColours{{
     {255, 255, 85},
     {255, 255, 255},
 }};
+
+// The same colours by their names.
+namespace vga {
+inline constexpr Rgb kBlack = kVgaColours[0], kBlue = kVgaColours[1], kGreen = kVgaColours[2],
+                     kCyan = kVgaColours[3], kRed = kVgaColours[4], kMagenta = kVgaColours[5],
+                     kBrown = kVgaColours[6], kLightGrey = kVgaColours[7],
+                     kDarkGrey = kVgaColours[8], kLightBlue = kVgaColours[9],
+                     kLightGreen = kVgaColours[10], kLightCyan = kVgaColours[11],
+                     kLightRed = kVgaColours[12], kLightMagenta = kVgaColours[13],
+                     kYellow = kVgaColours[14], kWhite = kVgaColours[15];
+}  // namespace vga
 
 }  // namespace gk::test

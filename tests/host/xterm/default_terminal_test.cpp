@@ -199,6 +199,41 @@ TEST_P(DefaultTerminal, AltKeysAndAccentedLettersReachTheMapper) {
   QuitAndExpectModesBack(*terminal);
 }
 
+// In 80x24 the 50-row help shows its title and its first lines, and the
+// wheel brings up its lower lines down to the credit line (row 32).
+TEST_P(DefaultTerminal, TheHelpShowsInTwentyFourRowsAndTheWheelScrollsIt) {
+  auto terminal = Open(80, 24);
+  if (!terminal) GTEST_SKIP() << "no terminal";
+  ASSERT_TRUE(AtMainScreen(*terminal)) << "no main screen";
+  ASSERT_TRUE(terminal->TypeKeys({"F1"}));
+  const auto isHelp = [&](const RgbImage& image) {
+    return Near(terminal->CellColour(image, 1, 1), kBrown) &&
+           terminal->CellColour(image, 30, 10) == Rgb{0, 0, 0};  // the main screen's panel is blue
+  };
+  ASSERT_TRUE(terminal->WaitFor(isHelp)) << "no help";
+  const auto creditRow = [&](const RgbImage& image) {
+    for (int row = 2; row < 24; ++row) {
+      if (Near(terminal->CellColour(image, 1, row), kBrown)) return row;
+    }
+    return 0;
+  };
+  const auto before = terminal->Screenshot();
+  ASSERT_TRUE(before);
+  EXPECT_EQ(creditRow(*before), 0) << "the credit line is below the window";
+  ASSERT_TRUE(terminal->TurnWheel(4));
+  EXPECT_TRUE(terminal->WaitFor([&](const RgbImage& image) {
+    return isHelp(image) && creditRow(image) != 0;
+  })) << "the wheel did not scroll the help";
+
+  ASSERT_TRUE(terminal->TypeKeys({"space"}));
+  ASSERT_TRUE(AtMainScreen(*terminal));
+  ASSERT_TRUE(terminal->WaitFor([&](const RgbImage& image) {
+    return Near(terminal->CellColour(image, 30, 10), kBlue);
+  })) << "the main screen did not come back";
+  std::this_thread::sleep_for(500ms);
+  QuitAndExpectModesBack(*terminal);
+}
+
 // A terminal larger than the screen: every pixel beyond the 80 columns and
 // below the 25 rows is black on the main screen and in the browser, in a
 // terminal whose own background is white.

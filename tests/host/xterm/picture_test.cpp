@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/host/terminal/screen_renderer.h"
 #include "tests/host/terminal/vga_colours.h"
 #include "tests/support/x_terminal.h"
 
@@ -21,9 +22,9 @@ std::string KindName(const ::testing::TestParamInfo<XTerminalKind>& info) {
 }
 
 // The showcase's picture in a terminal that shows pictures: sixel in xterm as
-// a VT340, kitty's graphics protocol in kitty. The picture fills the text
-// area's width or height with its 4:3 aspect, at the top left; the middle of
-// each block of its band of the 16 colours shows that colour.
+// a VT340, kitty's graphics protocol in kitty. The picture lies where the
+// renderer places it for the window's cells; the middle of each block of its
+// band of the 16 colours shows that colour.
 class RealTerminalPicture : public ::testing::TestWithParam<XTerminalKind> {};
 
 TEST_P(RealTerminalPicture, GraphicsModeShowsThePictureInItsColours) {
@@ -35,11 +36,19 @@ TEST_P(RealTerminalPicture, GraphicsModeShowsThePictureInItsColours) {
   if (!terminal.Problem().empty()) GTEST_SKIP() << terminal.Problem();
   int wrong = -1;
   const auto shot = terminal.WaitFor([&](const RgbImage& image) {
-    const int width = std::min(image.width, image.height * 4 / 3);
-    const int height = width * 3 / 4;
+    const TerminalProperties properties{.columns = 80,
+                                        .rows = 25,
+                                        .pixelWidth = image.width,
+                                        .pixelHeight = image.height,
+                                        .picture = GetParam() == XTerminalKind::Kitty
+                                                       ? PictureProtocol::Kitty
+                                                       : PictureProtocol::Sixel};
+    const PicturePlacement placement = PlacePicture(properties);
+    const int left = (placement.column - 1) * (image.width / 80);
+    const int top = (placement.row - 1) * (image.height / 25);
     for (int colour = 0; colour < 16; ++colour) {
-      const int x = (colour * 40 + 20) * width / 640;
-      const int y = 240 * height / 480;
+      const int x = left + (colour * 40 + 20) * placement.size.width / 640;
+      const int y = top + 240 * placement.size.height / 480;
       if (!Near(image.At(x, y), kVgaColours[static_cast<std::size_t>(colour)])) {
         wrong = colour;
         return false;

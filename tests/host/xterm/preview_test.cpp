@@ -1,118 +1,26 @@
 // The map preview of the real Mapper in xterm (sixel) and kitty (its graphics protocol).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "mapfile/map_preview.h"
-#include "platform/host/terminal/screen_renderer.h"
-#include "platform/host/terminal/screen_renderer_scaled_picture.h"
-#include "platform/virtual/virtual_platform.h"
-#include "tests/host/terminal/vga_colours.h"
-#include "tests/support/host_files.h"
+#include "platform/keyboard.h"
+#include "tests/host/xterm/preview_pictures.h"
 #include "tests/support/mapper_machine.h"
-#include "tests/support/x_terminal.h"
-#include "textui/keys.h"
 #include "tools/mapbuilder/demo_maps.h"
 
 namespace gk::test {
 namespace {
 
 // The terminals: 80x30 cells, where the picture is 640x480 pixels, the
-// framebuffer as it is, and leaves the rows below the text screen's 25
-// alone; and 80x25, where it is reduced to the text screen (and a sixel
-// image ends with the band that starts at the top of the last row). Xterm
-// keeps sixel images up to 1000x1000 pixels: the windows stay inside.
+// framebuffer as it is; and 80x25, where it is reduced to fit (a sixel image
+// above the last row). Either is centred to the nearest cell, black around
+// it.
 struct PreviewCase {
   XTerminalKind kind;
   int rows;
 };
-
-// The rows of the text screen, black around the picture.
-constexpr int kTextRows = 25;
-
-// Sixel colours travel in percent: 0xAA goes as 67 % and comes back as 170
-// or 171, 0x55 as 33 % and 84. Kitty takes the bytes as they are. Pixel
-// positions need no slack: the renderer scales the picture itself and both
-// terminals show its pixels one to one.
-constexpr int kColourSlack = 2;
-
-// The palette index of a window pixel, or -1 where it is none of the 16.
-int PaletteIndex(Rgb rgb) {
-  const auto near = [](int got, int want) { return std::abs(got - want) <= kColourSlack; };
-  for (int index = 0; index < 16; ++index) {
-    const Rgb colour = kVgaColours[static_cast<std::size_t>(index)];
-    if (near(rgb.red, colour.red) && near(rgb.green, colour.green) && near(rgb.blue, colour.blue)) {
-      return index;
-    }
-  }
-  return -1;
-}
-
-bool Near(Rgb got, Rgb want) {
-  return PaletteIndex(got) >= 0 && PaletteIndex(got) == PaletteIndex(want);
-}
-
-// The window against the framebuffer as the renderer scales it for the
-// terminal's cells (the window's pixels over its cells; kitty's window can
-// be a pixel larger): the picture at the top left, black cells around it on
-// the text screen.
-struct Difference {
-  int pixels = 0;
-  int width = 0;  // of the window
-  int height = 0;
-  int x = 0;
-  int y = 0;
-  int want = 0;
-  Rgb got;
-
-  std::string Describe() const {
-    std::ostringstream text;
-    text << "in a window of " << width << "x" << height << ", " << pixels
-         << " pixels differ; the first at (" << x << ", " << y << ") should be colour " << want
-         << " and is (" << int{got.red} << ", " << int{got.green} << ", " << int{got.blue} << ")";
-    return text.str();
-  }
-};
-Difference Compare(const RgbImage& window, const Framebuffer& framebuffer,
-                   const TerminalProperties& terminal) {
-  const ScaledPicture picture = ScalePicture(framebuffer, PictureSizeOn(terminal));
-  const int width = std::min(window.width, terminal.pixelWidth);
-  const int height = std::min(
-      window.height, std::min(terminal.rows, kTextRows) * (terminal.pixelHeight / terminal.rows));
-  Difference difference;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const int want = x < picture.width && y < picture.height ? picture.At(x, y) : 0;
-      const Rgb got = window.At(x, y);
-      if (PaletteIndex(got) == want) continue;
-      if (difference.pixels++ == 0) difference = {1, window.width, window.height, x, y, want, got};
-    }
-  }
-  return difference;
-}
-
-// The framebuffer each time the preview waits for one of the keys, on the
-// virtual platform.
-std::vector<Framebuffer> VirtualPreview(const mapbuilder::MapBuilder& map,
-                                        const std::vector<std::uint8_t>& keys) {
-  VirtualPlatform machine;
-  const std::vector<std::uint8_t> bytes = map.Bytes();
-  testing::WriteHostFile(machine.HostPath("MAPS/TEST.MAP"),
-                         {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-  std::vector<Framebuffer> pictures;
-  for (const std::uint8_t key : keys) {
-    machine.PushCheck([&] { pictures.push_back(machine.display.framebuffer); });
-    machine.PushPause(1);  // the preview drops keys that come while it draws
-    machine.PushKey(key);
-  }
-  machine.Run([](Platform& p) { PreviewMap(p, "C:\\MAPS\\TEST.MAP"); });
-  return pictures;
-}
 
 std::string CaseName(const ::testing::TestParamInfo<PreviewCase>& info) {
   return std::string(info.param.kind == XTerminalKind::Kitty ? "Kitty" : "XtermVt340") + "_80x" +
@@ -169,10 +77,10 @@ TEST_P(RealTerminalPreview, ShowsTheMapAsTheFramebufferAndGivesTheTextScreenBack
       .pixelWidth = browser->width / 80 * 80,
       .pixelHeight = browser->height / c.rows * c.rows,
       .picture = c.kind == XTerminalKind::Kitty ? PictureProtocol::Kitty : PictureProtocol::Sixel};
-  // The picture fills the text screen's width or reaches into its last row.
-  const PictureSize size = PictureSizeOn(properties);
-  ASSERT_TRUE(size.width == properties.pixelWidth ||
-              size.height > (kTextRows - 1) * (properties.pixelHeight / c.rows))
+  // The picture is the framebuffer as it is, or the largest that fits.
+  const PictureSize size = PlacePicture(properties).size;
+  ASSERT_TRUE((size.width == 640 && size.height == 480) || size.width > properties.pixelWidth - 8 ||
+              size.height > (c.rows - 2) * (properties.pixelHeight / c.rows))
       << size.width << "x" << size.height;
 
   const char* const steps[] = {"Tab", "a"};
