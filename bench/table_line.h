@@ -21,6 +21,13 @@ inline std::string Milliseconds(double ms) {
   return text;
 }
 
+// A line of two times in milliseconds and their ratio.
+inline void PrintMillisecondsLine(const std::string& what, double ms, const std::string& reference,
+                                  double referenceMs) {
+  PrintTableLine(what, Milliseconds(ms), reference, Milliseconds(referenceMs),
+                 referenceMs > 0 ? ms / referenceMs : 0.0);
+}
+
 inline std::string Bytes(std::size_t bytes) {
   return std::to_string(bytes) + " B";
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,10 +38,35 @@ struct DosDirEntry {
   std::uint16_t date = 0;  // DOS packed date
 };
 
+// What is left of a search, kept by the file services that run it.
+struct DosSearch {
+  virtual ~DosSearch() = default;
+};
+
 // The disk transfer area of a search: the current entry and what is left.
 struct DosFindData {
   DosDirEntry entry;
-  std::vector<DosDirEntry> pending;  // matches not yet returned, in order
+  std::shared_ptr<DosSearch> search;
+};
+
+// The state of a file as the host keeps it, for caches of what a file holds:
+// two equal versions of a file mean unchanged contents, unless `settling`,
+// which says that the modification time is less than two seconds old, so
+// that an edit within the clock's resolution could leave every field as it
+// was.
+struct FileVersion {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modifiedNanoseconds = 0;
+  std::int64_t changedNanoseconds = 0;
+  bool settling = false;
+
+  bool SameAs(const FileVersion& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modifiedNanoseconds == other.modifiedNanoseconds &&
+           changedNanoseconds == other.changedNanoseconds;
+  }
 };
 
 // The DOS file services (int 21h). Paths are DOS paths in code page 437:
@@ -89,6 +115,8 @@ class DosFiles {
   // True when both paths name one existing file, also through two drives
   // or a link (as the host's files decide, not the texts).
   virtual bool SameFile(std::string_view a, std::string_view b) = 0;
+  // The host's version of an existing file; false when there is none.
+  virtual bool GetFileVersion(std::string_view path, FileVersion& version) = 0;
 
   // Host paths, as the player's desktop shows them: an absolute path, or
   // "~/" and a path in the user's home ("/home/ann/User Maps"), in code page

@@ -1,6 +1,9 @@
 // The descriptions file: lookup, replacement and removal of a map's line, and map sizes.
 #include "usermaps/map_descriptions.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "settings/files/dos_file_writer.h"
 #include "settings/files/dos_line_reader.h"
 #include "settings/files/file_helpers.h"
@@ -56,6 +59,61 @@ std::string UsableDescriptionFile(Platform& platform) {
   return file;
 }
 
+// Where the last line holding each key begins, for every key a map name can
+// give ("[" + at most 12 characters + "]"), from one reading of the file.
+// Kept while the file's version is unchanged and no longer settling, so
+// that a change by another program between two keys is always seen.
+struct DescriptionIndex {
+  static constexpr std::size_t kLongestKey = 14;
+  std::string file;
+  FileVersion version;
+  std::unordered_map<std::string, std::uint32_t> lineOfKey;
+};
+
+DescriptionIndex descriptionIndex;
+
+void IndexLine(std::string_view head, std::uint32_t start, DescriptionIndex& index) {
+  for (std::size_t open = head.find('['); open != std::string_view::npos;
+       open = head.find('[', open + 1)) {
+    const std::size_t last = std::min(head.size(), open + DescriptionIndex::kLongestKey);
+    for (std::size_t close = open + 1; close < last; ++close) {
+      if (head[close] == ']')
+        index.lineOfKey[std::string(head.substr(open, close - open + 1))] = start;
+    }
+  }
+}
+
+void BuildIndex(Platform& platform, const std::string& file, const FileVersion& version) {
+  DescriptionIndex& index = descriptionIndex;
+  index.lineOfKey.clear();
+  index.file = file;
+  index.version = version;
+  DosHandle handle = 0;
+  CheckDos(platform, platform.files.Open(Text<79>(file), OpenAccess::Read, handle));
+  DosLineReader reader(platform, handle);
+  while (!reader.AtEnd()) {
+    const std::uint32_t start = reader.Position();
+    IndexLine(reader.ReadHead(), start, index);
+    reader.SkipRest();
+  }
+  CheckDos(platform, platform.files.Close(handle));
+}
+
+// The value of the line that begins at a position of the file.
+std::string ValueOfLineAt(Platform& platform, const std::string& file, std::uint32_t start,
+                          std::size_t keyLength) {
+  DosHandle handle = 0;
+  CheckDos(platform, platform.files.Open(Text<79>(file), OpenAccess::Read, handle));
+  std::uint32_t position = 0;
+  CheckDos(platform, platform.files.Seek(handle, static_cast<std::int32_t>(start),
+                                         SeekOrigin::Start, position));
+  DosLineReader reader(platform, handle);
+  std::string value = reader.ReadHead().substr(keyLength);
+  CheckDos(platform, platform.files.Close(handle));
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  return value;
+}
+
 }  // namespace
 
 std::string DescriptionFileName() {
@@ -66,7 +124,21 @@ std::string DescriptionFileName() {
 std::string MapDescription(Platform& platform, std::string_view mapName) {
   const std::string file = UsableDescriptionFile(platform);
   if (!FileExists(platform, file) || !FileReadable(platform, file)) return {};
-  return ReadKeyValue(platform, file, KeyOf(mapName));
+  const std::string key = KeyOf(mapName);
+  FileVersion version;
+  if (key.size() > DescriptionIndex::kLongestKey || !platform.files.GetFileVersion(file, version) ||
+      version.settling) {
+    return ReadKeyValue(platform, file, key);
+  }
+  DescriptionIndex& index = descriptionIndex;
+  if (index.file != file || !version.SameAs(index.version)) BuildIndex(platform, file, version);
+  const auto line = index.lineOfKey.find(key);
+  return line == index.lineOfKey.end() ? std::string()
+                                       : ValueOfLineAt(platform, file, line->second, key.size());
+}
+
+void ForgetDescriptionIndex() {
+  descriptionIndex = DescriptionIndex{};
 }
 
 DescriptionsAccess CheckDescriptionsAccess(Platform& platform) {

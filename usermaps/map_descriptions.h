@@ -19,6 +19,10 @@ std::string DescriptionFileName();
 // which a cut-off rewrite leaves.
 std::string MapDescription(Platform& platform, std::string_view mapName);
 
+// Drops the index of the descriptions file that MapDescription keeps, as a
+// fresh process has none.
+void ForgetDescriptionIndex();
+
 // Whether a description can be stored. An existing descriptions file that
 // the user may not read, or may read but not change (a read-only attribute,
 // host permissions), would end the Mapper at the rewrite.

@@ -569,6 +569,7 @@ void ResetUsermapsState() {
   BrowserMapName = Text<12>{};
   MapList = MapListTables{};
   helpScreen = nullptr;
+  ForgetDescriptionIndex();
 }
 
 }  // namespace gk

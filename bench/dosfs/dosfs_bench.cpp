@@ -1,14 +1,19 @@
 // The namespace's costs where the Mapper leans on it: a scan of a full map
-// directory, opening a file a few directories down, and naming a directory
-// of long host names for the first time.
+// directory (against a bare listing of it), opening a file a few
+// directories down, and naming a directory of long host names for the
+// first time. Prints TABLE lines for the benchmark table.
 
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
+#include "bench/table_line.h"
 #include "platform/host/dosfs/directory_names.h"
 #include "platform/host/dosfs/host_dos_files.h"
 
@@ -34,14 +39,18 @@ class Tree {
   fs::path root_;
 };
 
-// Find first / find next over "*.MAP" in a directory of 384 maps, half of
-// them with long host names.
-void BM_ScanMapDirectory(benchmark::State& state) {
-  Tree tree;
+// A directory of 384 maps, half of them with long host names.
+void FillMaps(Tree& tree) {
   for (int i = 0; i < 384; ++i) {
     tree.File(i % 2 == 0 ? "maps/map" + std::to_string(i) + ".map"
                          : "maps/a long map name " + std::to_string(i) + ".map");
   }
+}
+
+// Find first / find next over "*.MAP" in it.
+void BM_ScanMapDirectory(benchmark::State& state) {
+  Tree tree;
+  FillMaps(tree);
   gk::HostDosFiles files({{'C', tree.root().string()}});
   for (auto _ : state) {
     gk::DosFindData data;
@@ -54,6 +63,24 @@ void BM_ScanMapDirectory(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScanMapDirectory)->Unit(benchmark::kMicrosecond);
+
+// The reference: every name of the same directory and its stat.
+void BM_BareListing(benchmark::State& state) {
+  Tree tree;
+  FillMaps(tree);
+  const std::string directory = (tree.root() / "maps").string();
+  for (auto _ : state) {
+    DIR* stream = opendir(directory.c_str());
+    int found = 0;
+    while (const dirent* entry = readdir(stream)) {
+      struct stat info {};
+      if (fstatat(dirfd(stream), entry->d_name, &info, 0) == 0) ++found;
+    }
+    closedir(stream);
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_BareListing)->Unit(benchmark::kMicrosecond);
 
 // Open and close a file five directories down, each holding 50 entries.
 void BM_OpenDeepFile(benchmark::State& state) {
@@ -91,6 +118,31 @@ void BM_NameLongNames(benchmark::State& state) {
 }
 BENCHMARK(BM_NameLongNames)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The console's report, keeping each benchmark's time for the table.
+class TableReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) {
+        milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1000;  // from µs
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> milliseconds;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  TableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const auto& times = reporter.milliseconds;
+  if (times.contains("BM_ScanMapDirectory") && times.contains("BM_BareListing")) {
+    gk::bench::PrintMillisecondsLine("find first / next, 384 maps", times.at("BM_ScanMapDirectory"),
+                                     "bare readdir + stat", times.at("BM_BareListing"));
+  }
+  return 0;
+}

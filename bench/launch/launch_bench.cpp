@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/table_line.h"
 #include "platform/host/devices/executable_search.h"
 #include "platform/host/dosfs/host_dos_files.h"
 #include "settings/mapper_settings.h"
@@ -229,6 +230,8 @@ void DosStart() {
   viaMapper.Print("F2 to the DOS program's result through DOSBox", "measured with the bare start");
   alone.Print("bare headless DOSBox start to the same result", "the reference");
   std::printf("ratio of the medians: %.2f (target within 1.2)\n", mapper / bareMedian);
+  bench::PrintMillisecondsLine("F2 to a DOS program's result, median", mapper,
+                               "bare headless DOSBox start", bareMedian);
   terminal.Type("\x1b");
   terminal.WaitForExit();
 }

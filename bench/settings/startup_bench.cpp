@@ -1,7 +1,10 @@
 // The time from process start to the first complete prompt screen: the
 // built Mapper runs in a pseudo-terminal with a terminal model, started in
 // a fresh game directory, so that its first screen is the map-directory
-// prompt. Prints the fastest, median and slowest of a number of starts.
+// prompt. Prints the fastest, median and slowest of a number of starts,
+// and against a bare headless DOSBox start (to its exit from an empty
+// autoexec) where DOSBox is installed: a DOS front-end under DOSBox cannot
+// start sooner than DOSBox itself.
 
 #include <algorithm>
 #include <chrono>
@@ -10,8 +13,11 @@
 #include <fstream>
 #include <vector>
 
+#include "bench/table_line.h"
+#include "platform/host/devices/executable_search.h"
 #include "platform/virtual/temporary_directory.h"
 #include "tests/support/pty_terminal.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -48,6 +54,19 @@ double StartOnce() {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// A headless DOSBox that starts and ends at once; negative when it failed.
+double BareDosBoxStart() {
+  gk::TemporaryDirectory scratch;
+  const fs::path conf = scratch.Path() / "bare.conf";
+  std::ofstream(conf) << "[autoexec]\r\nexit\r\n";
+  const auto start = Clock::now();
+  const gk::testing::CommandResult result = gk::testing::RunCommand(
+      {"env", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + scratch.Path().string(),
+       "dosbox", "-conf", conf.string(), "-exit"});
+  if (result.exitCode != 0) return -1;
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 }  // namespace
 
 int main() {
@@ -61,5 +80,21 @@ int main() {
   std::printf("process start to first complete prompt screen, %d starts:\n", kStarts);
   std::printf("  fastest %.1f ms, median %.1f ms, slowest %.1f ms\n", times.front(),
               times[times.size() / 2], times.back());
+  const double median = times[times.size() / 2];
+  if (!gk::FindExecutable("dosbox")) {
+    std::printf("DOSBox is not installed: no bare DOSBox start to compare with\n");
+    return 0;
+  }
+  std::vector<double> bare;
+  for (int i = 0; i < kStarts / 3; ++i) {
+    const double ms = BareDosBoxStart();
+    if (ms < 0) return std::printf("the bare DOSBox start failed\n"), 1;
+    bare.push_back(ms);
+  }
+  std::sort(bare.begin(), bare.end());
+  std::printf("bare headless DOSBox start and exit, %zu starts: median %.1f ms\n", bare.size(),
+              bare[bare.size() / 2]);
+  gk::bench::PrintMillisecondsLine("start-up to the first complete screen, median", median,
+                                   "bare headless DOSBox start", bare[bare.size() / 2]);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "fuzz/support/fuzz_support.h"
+#include "mapfile/map_file.h"
 #include "mapfile/map_preview.h"
 #include "platform/keyboard.h"
 #include "tools/mapbuilder/demo_maps.h"
@@ -16,6 +17,33 @@ std::string AsText(const std::vector<std::uint8_t>& bytes) {
 
 // The first eight bytes are a line's ends; the rest is the map file.
 constexpr std::size_t kLineBytes = 8;
+
+// The map file with its counts and size bounded, so that each input is
+// drawn in a few milliseconds; the coordinates stay as they come.
+constexpr std::size_t kMaxFileSize = 16 * 1024;
+constexpr std::uint16_t kMaxSectors = 64;
+constexpr std::uint16_t kMaxWalls = 320;
+
+void BoundCount(std::string& map, std::size_t at, std::uint16_t limit) {
+  if (map.size() < at + 2) return;
+  const auto count = static_cast<std::uint16_t>(static_cast<std::uint8_t>(map[at]) |
+                                                static_cast<std::uint8_t>(map[at + 1]) << 8);
+  const auto bounded = static_cast<std::uint16_t>(count % (limit + 1));
+  map[at] = static_cast<char>(bounded & 0xFF);
+  map[at + 1] = static_cast<char>(bounded >> 8);
+}
+
+std::string BoundedMap(std::string_view bytes) {
+  std::string map(bytes.substr(0, kMaxFileSize));
+  BoundCount(map, map_layout::kSectorCount, kMaxSectors);
+  if (map.size() >= map_layout::kSectorCount + 2) {
+    const auto sectors = static_cast<std::uint16_t>(
+        static_cast<std::uint8_t>(map[map_layout::kSectorCount]) |
+        static_cast<std::uint8_t>(map[map_layout::kSectorCount + 1]) << 8);
+    BoundCount(map, map_layout::WallCountAt(sectors), kMaxWalls);
+  }
+  return map;
+}
 }  // namespace
 
 std::vector<std::string> FuzzSeeds() {
@@ -51,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(frame.plotsOutside == 0, "no plot outside the picture");
 
   WriteFileBytes(machine.HostPath("MAPS/FUZZ.MAP"),
-                 {reinterpret_cast<const char*>(data) + kLineBytes, size - kLineBytes});
+                 BoundedMap({reinterpret_cast<const char*>(data) + kLineBytes, size - kLineBytes}));
   constexpr std::uint8_t kKeys[] = {'A', '3', key::kEsc};  // three drawings
   for (const std::uint8_t code : kKeys) {
     machine.PushPause(1);  // after the drawing, which drops the keys that wait

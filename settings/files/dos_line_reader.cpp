@@ -17,6 +17,7 @@ bool EndsLine(int c) {
 
 int DosLineReader::Peek() {
   if (position_ == filled_) {
+    readBefore_ += filled_;
     std::uint32_t got = 0;
     CheckDos(platform_, platform_.files.Read(handle_, buffer_.data(),
                                              static_cast<std::uint32_t>(buffer_.size()), got));

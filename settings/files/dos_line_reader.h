@@ -35,6 +35,9 @@ class DosLineReader {
   std::string_view CopyRest(DosFileWriter& out);
   // Passes every byte from here to the end of the file on, a 1Ah included.
   void CopyRemainder(DosFileWriter& out);
+  // How many bytes of the file lie before the next one read, counted from
+  // the file position the reader started at.
+  std::uint32_t Position() const { return static_cast<std::uint32_t>(readBefore_ + position_); }
 
  private:
   static constexpr int kEnd = -1;
@@ -49,6 +52,7 @@ class DosLineReader {
   std::array<char, 4096> buffer_{};
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
+  std::size_t readBefore_ = 0;  // bytes of the buffers before this one
 };
 
 }  // namespace gk

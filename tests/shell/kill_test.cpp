@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "launch/external_program.h"
+#include "platform/virtual/temporary_directory.h"
 #include "platform/virtual/virtual_platform.h"
 #include "settings/files/current_directory.h"
 #include "settings/key_value_file.h"
@@ -50,8 +51,10 @@ int Rounds() {
 // Runs `work` in a child process that reports through the descriptor it
 // gets (its first byte says that it has begun), kills it with SIGKILL that
 // many microseconds after the first byte, and returns what it reported
-// after that.
+// after that. The child's own temporary directories go into one that the
+// parent removes, since a killed child removes none.
 std::string KillAfter(const std::function<void(int report)>& work, int delayUs) {
+  const TemporaryDirectory childTemporaries;
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) {
     ADD_FAILURE() << "no pipe";
@@ -60,6 +63,7 @@ std::string KillAfter(const std::function<void(int report)>& work, int delayUs) 
   const pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
+    setenv("TMPDIR", childTemporaries.Path().c_str(), 1);
     work(pipeEnds[1]);
     _exit(0);
   }

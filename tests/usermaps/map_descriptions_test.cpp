@@ -1,4 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
 
 #include "tests/usermaps/usermaps_fixture.h"
 #include "usermaps/map_descriptions.h"
@@ -124,6 +132,87 @@ TEST_F(MapDescriptions, SizeInKilobytes) {
     EXPECT_EQ(size, c.kilobytes);
   }
 }
+
+// Another program changes the descriptions file between two browser keys:
+// the next map's line shows as it now stands, however the change leaves
+// the file's size and times (the lines trade places, the size stays).
+struct OutsideChange {
+  const char* what;
+  bool agedBefore;  // the file was last written long ago
+  void (*change)(const std::filesystem::path& file, const std::string& bytes);
+};
+
+void RunInAnotherProcess(const std::function<void()>& work) {
+  const pid_t child = fork();
+  if (child == 0) {
+    work();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+}
+
+void SetBothTimes(const std::filesystem::path& file, std::time_t seconds, long nanoseconds) {
+  const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+  utimensat(AT_FDCWD, file.c_str(), times, 0);
+}
+
+// In place with the same size, its times set back to what they were.
+void RewriteKeepingTimes(const std::filesystem::path& file, const std::string& bytes) {
+  struct stat before {};
+  stat(file.c_str(), &before);
+  WriteHostFile(file, bytes);
+  SetBothTimes(file, before.st_mtim.tv_sec, before.st_mtim.tv_nsec);
+}
+
+// A new file of the same size and times renamed over it, as editors save.
+void ReplaceKeepingTimes(const std::filesystem::path& file, const std::string& bytes) {
+  struct stat before {};
+  stat(file.c_str(), &before);
+  const std::filesystem::path saved = file.string() + ".new";
+  WriteHostFile(saved, bytes);
+  SetBothTimes(saved, before.st_mtim.tv_sec, before.st_mtim.tv_nsec);
+  std::filesystem::rename(saved, file);
+}
+
+// In place with the same size, at once after the last write: within the
+// clock's resolution, the times may not move at all.
+void RewriteAtOnce(const std::filesystem::path& file, const std::string& bytes) {
+  WriteHostFile(file, bytes);
+}
+
+class DescriptionsChangedOutside : public UsermapsTest,
+                                   public ::testing::WithParamInterface<OutsideChange> {};
+
+TEST_P(DescriptionsChangedOutside, TheNextKeyShowsTheFileAsItNowStands) {
+  const OutsideChange& change = GetParam();
+  Map("MAPS/ALPHA.MAP");
+  Map("MAPS/BETA.MAP");
+  const std::filesystem::path file = machine.HostPath("MAPPER/daverave.dsc");
+  StoreDescriptions("[ALPHA] the first map\r\n[BETA] the old text\r\n");
+  if (change.agedBefore) SetBothTimes(file, std::time(nullptr) - 3600, 0);
+  NextShowing();
+  Extended(scan::kDown);
+  Check([&] {
+    EXPECT_NE(machine.Row(1).find("the first map ["), std::string::npos) << machine.Row(1);
+    RunInAnotherProcess(
+        [&] { change.change(file, "[BETA] the new text\r\n[ALPHA] the first map\r\n"); });
+  });
+  Extended(scan::kDown);
+  Check([&] {
+    EXPECT_NE(machine.Row(1).find("the new text ["), std::string::npos) << machine.Row(1);
+  });
+  ThenEsc();
+  Browse();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, DescriptionsChangedOutside,
+    ::testing::Values(OutsideChange{"RewrittenWithItsTimesPutBack", true, RewriteKeepingTimes},
+                      OutsideChange{"ReplacedByAFileOfTheSameSizeAndTimes", true,
+                                    ReplaceKeepingTimes},
+                      OutsideChange{"RewrittenWithinTheClocksResolution", false, RewriteAtOnce}),
+    [](const ::testing::TestParamInfo<OutsideChange>& info) { return info.param.what; });
 
 }  // namespace
 }  // namespace gk::testing

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <algorithm>
+#include <random>
 
 #include "tests/usermaps/usermaps_fixture.h"
 
@@ -164,6 +167,51 @@ TEST_F(MapListScan, ControlBytesInHostNamesStayInTheirCells) {
   EXPECT_EQ(machine.Row(1), std::string(80, ' '));
   for (int row = 9; row <= 25; ++row) EXPECT_EQ(machine.Row(row), std::string(80, ' ')) << row;
   EXPECT_TRUE(machine.speaker.tones.empty()) << "no bell was rung";
+}
+
+// A directory of 100,000 entries lists the same entries in the same order
+// as a plain reading of its names one by one: the directories first, each
+// group by its 8-bit codes, and the maps that come first by name up to the
+// list's capacity.
+TEST_F(MapListScan, AHundredThousandEntriesListAsAPlainReadingOfTheNames) {
+  std::mt19937 random(17);
+  std::vector<std::string> names;
+  for (int i = 0; i < 99'900; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, i % 3 == 0 ? "m%07d.map" : "M%07d.MAP", i);
+    names.push_back(name);
+  }
+  std::shuffle(names.begin(), names.end(), random);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    // Some files of other kinds, which the map search passes over.
+    WriteHostFile(machine.HostPath("MAPS/" + names[i]), i % 1000 == 0 ? "" : "x");
+    if (i % 5000 == 0) WriteHostFile(machine.HostPath("MAPS/N" + std::to_string(i) + ".TXT"), "");
+  }
+  for (int i = 0; i < 80; ++i) Directory("MAPS/DIR" + std::to_string(random() % 100'000));
+  Directory("MAPS/.HIDDEN");
+  Directory("MAPS/ZZ.MAP");
+  Scan();
+
+  std::vector<std::string> directories{"\\.."};
+  std::vector<std::string> maps;
+  DIR* stream = opendir(machine.HostPath("MAPS").c_str());
+  ASSERT_NE(stream, nullptr);
+  while (const dirent* entry = readdir(stream)) {
+    std::string name = entry->d_name;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (entry->d_type == DT_DIR && name.front() != '.') {
+      directories.push_back(("\\" + name).substr(0, 9));
+    } else if (entry->d_type == DT_REG && name.ends_with(".MAP")) {
+      maps.push_back(name);
+    }
+  }
+  closedir(stream);
+  std::sort(directories.begin(), directories.end());
+  std::sort(maps.begin(), maps.end());
+  maps.resize(kMapListCapacity - directories.size());
+  EXPECT_EQ(Directories(), directories);
+  EXPECT_EQ(Maps(), maps);
 }
 
 }  // namespace

@@ -55,21 +55,65 @@ bool IsOnlyDots(std::string_view name) {
 
 }  // namespace
 
+std::size_t DirectoryNames::NameIndex::SlotOf(std::string_view name, const NameOf& nameOf) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = std::hash<std::string_view>{}(name)&mask;; slot = (slot + 1) & mask) {
+    if (slots_[slot] == kFree || nameOf(slots_[slot]) == name) return slot;
+  }
+}
+
+std::optional<std::uint32_t> DirectoryNames::NameIndex::Find(std::string_view name,
+                                                             const NameOf& nameOf) const {
+  if (slots_.empty()) return std::nullopt;
+  const std::uint32_t index = slots_[SlotOf(name, nameOf)];
+  return index == kFree ? std::nullopt : std::optional<std::uint32_t>(index);
+}
+
+void DirectoryNames::NameIndex::Put(std::uint32_t index, const NameOf& nameOf) {
+  // At most half full, so that a search ends soon at a free slot.
+  if (2 * (used_ + 1) > slots_.size()) {
+    std::vector<std::uint32_t> old(std::max<std::size_t>(16, 2 * slots_.size()), kFree);
+    old.swap(slots_);
+    for (const std::uint32_t kept : old) {
+      if (kept != kFree) slots_[SlotOf(nameOf(kept), nameOf)] = kept;
+    }
+  }
+  std::uint32_t& slot = slots_[SlotOf(nameOf(index), nameOf)];
+  if (slot == kFree) ++used_;
+  slot = index;
+}
+
+void DirectoryNames::NameIndex::Clear() {
+  std::fill(slots_.begin(), slots_.end(), kFree);
+  used_ = 0;
+}
+
+void DirectoryNames::PutDosName(std::size_t index) {
+  presentByDosName_.Put(static_cast<std::uint32_t>(index),
+                        [this](std::uint32_t i) { return DosNameOf(i); });
+}
+
 void DirectoryNames::Update(const std::vector<std::string>& hostNames) {
+  const std::vector<std::string_view> views(hostNames.begin(), hostNames.end());
+  Update(views);
+}
+
+void DirectoryNames::Update(std::span<const std::string_view> hostNames) {
   std::vector<bool> wasPresent(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     wasPresent[i] = entries_[i].present;
     entries_[i].present = false;
   }
-  presentByDosName_.clear();
+  presentByDosName_.Clear();
+  const NameIndex::NameOf hostNameOf = [this](std::uint32_t i) { return HostNameOf(i); };
   std::vector<std::string_view> fresh;
-  for (const std::string& hostName : hostNames) {
+  for (const std::string_view hostName : hostNames) {
     if (hostName == "." || hostName == "..") continue;
-    const auto known = byHostName_.find(hostName);
-    if (known == byHostName_.end()) {
+    const std::optional<std::uint32_t> known = byHostName_.Find(hostName, hostNameOf);
+    if (!known) {
       fresh.push_back(hostName);
     } else {
-      entries_[known->second].present = true;
+      entries_[*known].present = true;
     }
   }
   // Aliases belong to their entries for good, and an entry that stays keeps
@@ -77,20 +121,21 @@ void DirectoryNames::Update(const std::vector<std::string>& hostNames) {
   // for an alias when another entry took the name meanwhile.
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& entry = entries_[i];
-    if (entry.present && (entry.ownsAlias || wasPresent[i])) presentByDosName_[entry.dosName] = i;
+    if (entry.present && (entry.ownsAlias || wasPresent[i])) PutDosName(i);
   }
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& entry = entries_[i];
     if (!entry.present || entry.ownsAlias || wasPresent[i]) continue;
     if (IsTaken(entry.dosName)) Name(entry);
-    presentByDosName_[entry.dosName] = i;
+    PutDosName(i);
   }
+  entries_.reserve(entries_.size() + fresh.size());
   for (const std::string_view hostName : fresh) {
     const std::size_t index = entries_.size();
     entries_.push_back(Entry{std::string(hostName), {}, true, false});
     Name(entries_.back());
-    byHostName_[entries_.back().hostName] = index;
-    presentByDosName_[entries_.back().dosName] = index;
+    byHostName_.Put(static_cast<std::uint32_t>(index), hostNameOf);
+    PutDosName(index);
   }
 }
 
@@ -128,7 +173,9 @@ void DirectoryNames::Name(Entry& entry) {
 }
 
 bool DirectoryNames::IsTaken(std::string_view dosName) const {
-  if (presentByDosName_.contains(std::string(dosName))) return true;
+  if (presentByDosName_.Find(dosName, [this](std::uint32_t i) { return DosNameOf(i); })) {
+    return true;
+  }
   const auto alias = FirstAliasNotBefore(dosName);
   return alias != aliases_.end() && alias->name == dosName;
 }
@@ -176,8 +223,9 @@ unsigned DirectoryNames::NextAliasNumber(std::string_view candidate) const {
 }
 
 const DirectoryNames::Entry* DirectoryNames::Find(std::string_view upperName) const {
-  const auto byDos = presentByDosName_.find(std::string(upperName));
-  if (byDos != presentByDosName_.end()) return &entries_[byDos->second];
+  const std::optional<std::uint32_t> byDos =
+      presentByDosName_.Find(upperName, [this](std::uint32_t i) { return DosNameOf(i); });
+  if (byDos) return &entries_[*byDos];
   for (const Entry& entry : entries_) {
     if (entry.present && UpperAscii(entry.hostName) == upperName) return &entry;
   }
@@ -185,9 +233,10 @@ const DirectoryNames::Entry* DirectoryNames::Find(std::string_view upperName) co
 }
 
 const DirectoryNames::Entry* DirectoryNames::FindHostName(std::string_view hostName) const {
-  const auto known = byHostName_.find(std::string(hostName));
-  if (known == byHostName_.end() || !entries_[known->second].present) return nullptr;
-  return &entries_[known->second];
+  const std::optional<std::uint32_t> known =
+      byHostName_.Find(hostName, [this](std::uint32_t i) { return HostNameOf(i); });
+  if (!known || !entries_[*known].present) return nullptr;
+  return &entries_[*known];
 }
 
 std::optional<std::string> DirectoryNames::VanishedHostName(std::string_view dosName) const {

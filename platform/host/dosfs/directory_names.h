@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace gk::dosfs {
@@ -27,6 +29,7 @@ class DirectoryNames {
   // Brings the names up to date with a listing of the directory in the order
   // the host gives it (readdir order), every kind of entry included, since
   // DOSBox numbers its aliases over all of them.
+  void Update(std::span<const std::string_view> hostNames);
   void Update(const std::vector<std::string>& hostNames);
 
   // The present entry with this DOS name (upper case). Failing that, the
@@ -45,6 +48,23 @@ class DirectoryNames {
   const std::vector<Entry>& Entries() const { return entries_; }
 
  private:
+  // Entry indices by one of their names, in an open-addressed table of
+  // indices (a directory of 100,000 entries costs 1 MB, no copy of a name).
+  class NameIndex {
+   public:
+    using NameOf = std::function<std::string_view(std::uint32_t)>;
+    std::optional<std::uint32_t> Find(std::string_view name, const NameOf& nameOf) const;
+    // Adds the index, or puts it in the place of the one of the same name.
+    void Put(std::uint32_t index, const NameOf& nameOf);
+    void Clear();
+
+   private:
+    static constexpr std::uint32_t kFree = 0xFFFFFFFF;
+    std::size_t SlotOf(std::string_view name, const NameOf& nameOf) const;
+    std::vector<std::uint32_t> slots_;
+    std::size_t used_ = 0;
+  };
+
   struct Alias {
     std::string name;
     unsigned number = 0;
@@ -57,9 +77,13 @@ class DirectoryNames {
   unsigned NextAliasNumber(std::string_view candidate) const;
   static std::size_t ComparedLength(std::string_view candidate, const Alias& alias);
 
+  std::string_view HostNameOf(std::uint32_t index) const { return entries_[index].hostName; }
+  std::string_view DosNameOf(std::uint32_t index) const { return entries_[index].dosName; }
+  void PutDosName(std::size_t index);
+
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::size_t> byHostName_;
-  std::unordered_map<std::string, std::size_t> presentByDosName_;
+  NameIndex byHostName_;
+  NameIndex presentByDosName_;
   std::vector<Alias> aliases_;  // every alias ever given, sorted by name
 };
 

@@ -4,21 +4,47 @@
 #include <dirent.h>
 
 #include <cerrno>
+#include <ctime>
 #include <memory>
 
 namespace gk::dosfs {
+namespace {
 
-int ListHostDirectory(const std::string& directory, std::vector<std::string>& names) {
-  names.clear();
+EntryKind KindOfListed(unsigned char type) {
+  if (type == DT_REG) return EntryKind::File;
+  if (type == DT_DIR) return EntryKind::Directory;
+  if (type == DT_LNK || type == DT_UNKNOWN) return EntryKind::Missing;
+  return EntryKind::Other;
+}
+
+std::int64_t Nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+}  // namespace
+
+int ListHostDirectory(const std::string& directory, HostListing& listing) {
+  listing = {};
   const std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(directory.c_str()), closedir);
   if (!stream) return errno;
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(stream.get());
-    if (entry == nullptr) return errno;
+    if (entry == nullptr) break;
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name != "." && name != "..") {
+      listing.bytes.append(name.data(), name.size() + 1);
+      listing.kinds.push_back(KindOfListed(entry->d_type));
+    }
   }
+  if (errno != 0) return errno;
+  listing.names.reserve(listing.kinds.size());
+  for (std::size_t start = 0; start < listing.bytes.size();) {
+    const std::size_t end = listing.bytes.find('\0', start);
+    listing.names.emplace_back(listing.bytes.data() + start, end - start);
+    start = end + 1;
+  }
+  return 0;
 }
 
 std::string JoinHostPath(std::string_view directory, std::string_view name) {
@@ -28,11 +54,29 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
   return path;
 }
 
-EntryKind StatEntry(const std::string& path, struct stat& info) {
-  if (stat(path.c_str(), &info) != 0) return EntryKind::Missing;
+EntryKind KindOf(const struct stat& info) {
   if (S_ISREG(info.st_mode)) return EntryKind::File;
   if (S_ISDIR(info.st_mode)) return EntryKind::Directory;
   return EntryKind::Other;
+}
+
+EntryKind StatEntry(const std::string& path, struct stat& info) {
+  if (stat(path.c_str(), &info) != 0) return EntryKind::Missing;
+  return KindOf(info);
+}
+
+FileVersion VersionOf(const struct stat& info) {
+  constexpr std::int64_t kSettlingNanoseconds = 2'000'000'000;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  FileVersion version;
+  version.device = info.st_dev;
+  version.inode = info.st_ino;
+  version.size = static_cast<std::uint64_t>(info.st_size);
+  version.modifiedNanoseconds = Nanoseconds(info.st_mtim);
+  version.changedNanoseconds = Nanoseconds(info.st_ctim);
+  version.settling = Nanoseconds(now) - version.modifiedNanoseconds < kSettlingNanoseconds;
+  return version;
 }
 
 }  // namespace gk::dosfs

@@ -12,7 +12,6 @@
 #include <limits>
 
 #include "platform/host/dosfs/dos_time.h"
-#include "platform/host/dosfs/host_directory.h"
 #include "platform/host/dosfs/host_errors.h"
 #include "platform/host/dosfs/name_pattern.h"
 #include "platform/host/dosfs/short_names.h"
@@ -50,15 +49,6 @@ DosDirEntry DirEntryOf(std::string name, EntryKind kind, const struct stat& info
   entry.time = stamp.time;
   entry.date = stamp.date;
   return entry;
-}
-
-// DOSBox's order: the directories (with "." and ".."), then the files, each
-// group by name.
-bool ListsBefore(const DosDirEntry& a, const DosDirEntry& b) {
-  const bool aIsDirectory = (a.attributes & attr::kDirectory) != 0;
-  const bool bIsDirectory = (b.attributes & attr::kDirectory) != 0;
-  if (aIsDirectory != bIsDirectory) return aIsDirectory;
-  return a.name < b.name;
 }
 
 // Opened without blocking, so that a FIFO put in a file's place between the
@@ -137,13 +127,43 @@ DosError HostDosFiles::Parse(std::string_view path, dosfs::LastComponent last,
   return dosfs::ParseDosPath(path, currentDrive_, currentDirectoryOf, last, parsed);
 }
 
-dosfs::DirectoryNames* HostDosFiles::NamesOf(const std::string& hostDirectory, int& error) {
-  std::vector<std::string> hostNames;
-  error = dosfs::ListHostDirectory(hostDirectory, hostNames);
+// A directory is listed again only when it changed since its last listing,
+// or may have changed unseen (a modification time too recent to tell).
+const HostDosFiles::Listing* HostDosFiles::ListingOf(const std::string& hostDirectory, int& error) {
+  Listing& listing = listings_[hostDirectory];
+  struct stat info {};
+  const bool known = stat(hostDirectory.c_str(), &info) == 0;
+  const FileVersion version = known ? dosfs::VersionOf(info) : FileVersion{};
+  if (known && listing.listed && !version.settling && version.SameAs(listing.version)) {
+    error = 0;
+    return &listing;
+  }
+  dosfs::HostListing listed;
+  listing.listed = false;
+  error = dosfs::ListHostDirectory(hostDirectory, listed);
   if (error != 0) return nullptr;
-  dosfs::DirectoryNames& names = names_[hostDirectory];
-  names.Update(hostNames);
-  return &names;
+  listing.names.Update(listed.names);
+  const dosfs::DirectoryNames::Entry* first = listing.names.Entries().data();
+  listing.kinds.assign(listing.names.Entries().size(), EntryKind::Missing);
+  listing.byName.clear();
+  listing.byName.reserve(listed.names.size());
+  for (std::size_t i = 0; i < listed.names.size(); ++i) {
+    if (const auto* entry = listing.names.FindHostName(listed.names[i])) {
+      listing.kinds[static_cast<std::size_t>(entry - first)] = listed.kinds[i];
+      listing.byName.push_back(static_cast<std::uint32_t>(entry - first));
+    }
+  }
+  std::sort(
+      listing.byName.begin(), listing.byName.end(),
+      [first](std::uint32_t a, std::uint32_t b) { return first[a].dosName < first[b].dosName; });
+  listing.version = version;
+  listing.listed = known;
+  return &listing;
+}
+
+const dosfs::DirectoryNames* HostDosFiles::NamesOf(const std::string& hostDirectory, int& error) {
+  const Listing* listing = ListingOf(hostDirectory, error);
+  return listing == nullptr ? nullptr : &listing->names;
 }
 
 DosError HostDosFiles::EnterDirectories(const dosfs::DosPath& parsed, std::size_t count,
@@ -214,7 +234,7 @@ DosError HostDosFiles::LocateNew(std::string_view path, Located& located) {
 // back, so that a file replaced by a new one keeps the case of its name.
 std::string HostDosFiles::NewHostPath(const Located& located) {
   const std::optional<std::string> vanished =
-      names_[located.hostDirectory].VanishedHostName(located.dosName);
+      listings_[located.hostDirectory].names.VanishedHostName(located.dosName);
   return dosfs::JoinHostPath(located.hostDirectory, vanished.value_or(located.requestedName));
 }
 
@@ -414,37 +434,118 @@ DosError HostDosFiles::SetAttributes(std::string_view path, std::uint8_t attribu
 
 // ---- Directory search ----
 
-std::vector<DosDirEntry> HostDosFiles::ListMatches(const std::string& hostDirectory, bool isRoot,
-                                                   std::string_view pattern,
-                                                   std::uint8_t attributeMask, int& error) {
-  std::vector<DosDirEntry> matches;
-  const dosfs::DirectoryNames* names = NamesOf(hostDirectory, error);
+// A search lists its matches by name and kind when it starts and reads
+// each entry's attributes when it returns it, so that a search that stops
+// early, or passes over most entries, reads only what it returns.
+struct HostDosFiles::Search : DosSearch {
+  static constexpr std::uint32_t kDot = std::numeric_limits<std::uint32_t>::max();
+  static constexpr std::uint32_t kDotDot = kDot - 1;
+  struct Match {
+    std::uint32_t entry = 0;  // of the directory's names, or kDot or kDotDot
+    bool isDirectory = false;
+  };
+
+  ~Search() override {
+    if (directory >= 0) close(directory);
+  }
+  std::string_view DosName(const Match& match) const {
+    if (match.entry == kDot) return ".";
+    if (match.entry == kDotDot) return "..";
+    return names->Entries()[match.entry].dosName;
+  }
+  std::string_view HostName(const Match& match) const {
+    return match.entry >= kDotDot ? DosName(match) : names->Entries()[match.entry].hostName;
+  }
+  // The next match that still is a file or directory the search shows.
+  bool Next(DosDirEntry& entry);
+
+  const dosfs::DirectoryNames* names = nullptr;  // kept by the file services
+  int directory = -1;
+  std::uint8_t excluded = 0;
+  std::vector<Match> matches;
+  std::size_t next = 0;
+};
+
+namespace {
+
+// Entry kind by a stat relative to the searched directory.
+EntryKind StatAt(int directory, std::string_view name, struct stat& info) {
+  if (fstatat(directory, std::string(name).c_str(), &info, 0) != 0) return EntryKind::Missing;
+  return dosfs::KindOf(info);
+}
+
+}  // namespace
+
+std::shared_ptr<HostDosFiles::Search> HostDosFiles::StartSearch(const std::string& hostDirectory,
+                                                                bool isRoot,
+                                                                std::string_view pattern,
+                                                                std::uint8_t attributeMask,
+                                                                int& error) {
+  const Listing* listing = ListingOf(hostDirectory, error);
   // The volume label alone asks for the label only, and there is none.
-  if (names == nullptr || attributeMask == attr::kVolumeLabel) return matches;
+  if (listing == nullptr || attributeMask == attr::kVolumeLabel) return nullptr;
+  auto search = std::make_shared<Search>();
+  search->names = &listing->names;
+  search->directory = open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (search->directory < 0) {
+    error = errno;
+    return nullptr;
+  }
   const dosfs::PaddedName padded = dosfs::PadPattern(dosfs::UpperAscii(pattern));
   // Normal files are always found; hidden, system and directory entries
   // only when the mask asks for them. Volume labels do not exist here.
-  const std::uint8_t excluded = ~attributeMask & (attr::kHidden | attr::kSystem | attr::kDirectory);
-  const auto consider = [&](std::string name, const std::string& hostPath,
-                            std::string_view hostName) {
-    if (!dosfs::MatchesPattern(padded, dosfs::PadName(name))) return;
+  search->excluded = ~attributeMask & (attr::kHidden | attr::kSystem | attr::kDirectory);
+  const auto consider = [&](std::uint32_t index, EntryKind kind) {
+    const Search::Match match{index, false};
+    if (!dosfs::MatchesPattern(padded, dosfs::PadName(search->DosName(match)))) return;
+    const std::string_view hostName = search->HostName(match);
+    if ((search->excluded & attr::kHidden) != 0 && index < Search::kDotDot &&
+        hostName.front() == '.') {
+      return;
+    }
     struct stat info {};
-    const EntryKind kind = dosfs::StatEntry(hostPath, info);
+    if (kind == EntryKind::Missing) kind = StatAt(search->directory, hostName, info);
     if (kind != EntryKind::File && kind != EntryKind::Directory) return;
-    DosDirEntry entry = DirEntryOf(std::move(name), kind, info, hostName);
-    if ((entry.attributes & excluded) == 0) matches.push_back(std::move(entry));
+    if (kind == EntryKind::Directory && (search->excluded & attr::kDirectory) != 0) return;
+    search->matches.push_back({index, kind == EntryKind::Directory});
   };
+  for (const std::uint32_t index : listing->byName) consider(index, listing->kinds[index]);
+  // DOSBox's order: the directories (with "." and ".."), then the files,
+  // each group by name.
+  std::stable_partition(search->matches.begin(), search->matches.end(),
+                        [](const Search::Match& match) { return match.isDirectory; });
   if (!isRoot) {
-    consider(".", hostDirectory, {});
-    consider("..", dosfs::JoinHostPath(hostDirectory, ".."), {});
-  }
-  for (const dosfs::DirectoryNames::Entry& entry : names->Entries()) {
-    if (entry.present) {
-      consider(entry.dosName, dosfs::JoinHostPath(hostDirectory, entry.hostName), entry.hostName);
+    const std::size_t listed = search->matches.size();
+    consider(Search::kDot, EntryKind::Directory);
+    consider(Search::kDotDot, EntryKind::Missing);
+    const auto byName = [&](const Search::Match& a, const Search::Match& b) {
+      if (a.isDirectory != b.isDirectory) return a.isDirectory;
+      return search->DosName(a) < search->DosName(b);
+    };
+    for (std::size_t dot = listed; dot < search->matches.size(); ++dot) {
+      const Search::Match match = search->matches[dot];
+      const auto place = std::lower_bound(
+          search->matches.begin(), search->matches.begin() + static_cast<long>(dot), match, byName);
+      std::rotate(place, search->matches.begin() + static_cast<long>(dot),
+                  search->matches.begin() + static_cast<long>(dot) + 1);
     }
   }
-  std::sort(matches.begin(), matches.end(), ListsBefore);
-  return matches;
+  return search;
+}
+
+bool HostDosFiles::Search::Next(DosDirEntry& entry) {
+  while (next < matches.size()) {
+    const Match& match = matches[next++];
+    struct stat info {};
+    const std::string_view hostName = HostName(match);
+    const EntryKind kind = StatAt(directory, hostName, info);
+    // Gone, or turned into something else, since the search started.
+    if (kind != (match.isDirectory ? EntryKind::Directory : EntryKind::File)) continue;
+    entry =
+        DirEntryOf(std::string(DosName(match)), kind, info, match.entry >= kDotDot ? "" : hostName);
+    if ((entry.attributes & excluded) == 0) return true;
+  }
+  return false;
 }
 
 DosError HostDosFiles::FindFirst(std::string_view pattern, std::uint8_t attributeMask,
@@ -458,20 +559,20 @@ DosError HostDosFiles::FindFirst(std::string_view pattern, std::uint8_t attribut
     return error;
   }
   int error = 0;
-  std::vector<DosDirEntry> matches =
-      ListMatches(hostDirectory, directories == 0, parsed.components.back(), attributeMask, error);
+  std::shared_ptr<Search> search =
+      StartSearch(hostDirectory, directories == 0, parsed.components.back(), attributeMask, error);
   if (error != 0) return dosfs::DosErrorFromErrno(error, dosfs::ErrnoContext::Path);
-  if (matches.empty()) return kDosNoMoreFiles;
-  data.entry = std::move(matches.front());
-  data.pending.assign(std::make_move_iterator(matches.begin() + 1),
-                      std::make_move_iterator(matches.end()));
+  if (search == nullptr || !search->Next(data.entry)) return kDosNoMoreFiles;
+  data.search = std::move(search);
   return kDosOk;
 }
 
 DosError HostDosFiles::FindNext(DosFindData& data) {
-  if (data.pending.empty()) return kDosNoMoreFiles;
-  data.entry = std::move(data.pending.front());
-  data.pending.erase(data.pending.begin());
+  auto* search = dynamic_cast<Search*>(data.search.get());
+  if (search == nullptr || !search->Next(data.entry)) {
+    data.search.reset();
+    return kDosNoMoreFiles;
+  }
   return kDosOk;
 }
 
@@ -540,6 +641,13 @@ bool HostDosFiles::SameFile(std::string_view a, std::string_view b) {
   return one.st_dev == two.st_dev && one.st_ino == two.st_ino;
 }
 
+bool HostDosFiles::GetFileVersion(std::string_view path, FileVersion& version) {
+  Located located;
+  if (Locate(path, located) != kDosOk || located.kind != EntryKind::File) return false;
+  version = dosfs::VersionOf(located.info);
+  return true;
+}
+
 std::optional<std::string> HostDosFiles::HostPath(std::string_view dosPath) {
   Located located;
   if (Locate(dosPath, located) != kDosOk) return std::nullopt;
@@ -588,15 +696,18 @@ std::string HostDosFiles::DosPathOfHostPath(std::string_view hostPath) {
   std::string hostDirectory = best->hostDirectory;
   for (std::size_t i = 0; i < components.size(); ++i) {
     const std::string& name = components[i];
-    std::vector<std::string> listing;
-    if (dosfs::ListHostDirectory(hostDirectory, listing) != 0) return {};
-    dosfs::DirectoryNames& names = names_[hostDirectory];
-    names.Update(listing);
-    const dosfs::DirectoryNames::Entry* entry = names.FindHostName(name);
+    int listError = 0;
+    const dosfs::DirectoryNames* names = NamesOf(hostDirectory, listError);
+    if (names == nullptr) return {};
+    const dosfs::DirectoryNames::Entry* entry = names->FindHostName(name);
     dosfs::DirectoryNames future;
     if (entry == nullptr && i + 1 == components.size()) {
       // The name it would get: the next entry the host lists.
-      future = names;
+      future = *names;
+      std::vector<std::string_view> listing;
+      for (const dosfs::DirectoryNames::Entry& present : names->Entries()) {
+        if (present.present) listing.push_back(present.hostName);
+      }
       listing.push_back(name);
       future.Update(listing);
       entry = future.FindHostName(name);

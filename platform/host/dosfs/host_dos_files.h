@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "platform/host/dosfs/directory_names.h"
 #include "platform/host/dosfs/dos_path.h"
 #include "platform/host/dosfs/drive_table.h"
+#include "platform/host/dosfs/host_directory.h"
 #include "platform/host/dosfs/open_files.h"
 
 namespace gk {
@@ -53,6 +55,7 @@ class HostDosFiles : public DosFiles {
   std::uint8_t GetCurrentDrive() override;
   std::uint8_t SetCurrentDrive(std::uint8_t drive) override;
   bool SameFile(std::string_view a, std::string_view b) override;
+  bool GetFileVersion(std::string_view path, FileVersion& version) override;
   std::string DosPathOf(std::string_view typedPath) override;
   DosError MakeHostDirectory(std::string_view typedPath) override;
   std::string LongNameOf(std::string_view dosPath) override;
@@ -67,6 +70,17 @@ class HostDosFiles : public DosFiles {
 
  private:
   struct Located;
+  struct Search;
+  // The names of a host directory, what its last listing said each entry
+  // is (by entry index) and the present entries by DOS name, kept while the
+  // directory is unchanged.
+  struct Listing {
+    dosfs::DirectoryNames names;
+    std::vector<dosfs::EntryKind> kinds;
+    std::vector<std::uint32_t> byName;
+    FileVersion version;
+    bool listed = false;
+  };
   struct Drive {
     std::string hostDirectory;
     std::vector<std::string> currentDirectory;  // DOS names from the root
@@ -77,12 +91,13 @@ class HostDosFiles : public DosFiles {
                             std::string& hostDirectory, std::vector<std::string>* dosNames);
   DosError Locate(std::string_view path, Located& located);
   DosError LocateNew(std::string_view path, Located& located);
-  dosfs::DirectoryNames* NamesOf(const std::string& hostDirectory, int& error);
+  const Listing* ListingOf(const std::string& hostDirectory, int& error);
+  const dosfs::DirectoryNames* NamesOf(const std::string& hostDirectory, int& error);
   std::string NewHostPath(const Located& located);
   DosError AddOpenFile(int descriptor, OpenAccess access, DosHandle& handle);
-  std::vector<DosDirEntry> ListMatches(const std::string& hostDirectory, bool isRoot,
-                                       std::string_view pattern, std::uint8_t attributeMask,
-                                       int& error);
+  std::shared_ptr<Search> StartSearch(const std::string& hostDirectory, bool isRoot,
+                                      std::string_view pattern, std::uint8_t attributeMask,
+                                      int& error);
 
   std::string ExpandedHostPath(std::string_view hostPath) const;
 
@@ -90,7 +105,7 @@ class HostDosFiles : public DosFiles {
   std::string home_;
   std::array<std::optional<Drive>, 26> drives_;
   int currentDrive_ = 2;
-  std::map<std::string, dosfs::DirectoryNames> names_;  // by host directory
+  std::map<std::string, Listing> listings_;  // by host directory
   dosfs::OpenFileTable files_;
 };
 

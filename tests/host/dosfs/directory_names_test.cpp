@@ -142,7 +142,7 @@ TEST(DirectoryNamesTest, AliasOfAVanishedEntryNamesNoOtherFile) {
   DirectoryNames names;
   EXPECT_THAT(NamesAfterListing(names, {"verylongname.map"}),
               ::testing::ElementsAre("VERYLO~1.MAP"));
-  names.Update({});
+  names.Update(std::vector<std::string>{});
   EXPECT_EQ(names.Find("VERYLO~1.MAP"), nullptr);
   EXPECT_EQ(names.VanishedHostName("VERYLO~1.MAP"), "verylongname.map");
   EXPECT_THAT(NamesAfterListing(names, {"verylongnamf.map"}),
@@ -164,7 +164,7 @@ TEST(DirectoryNamesTest, NewEntryGetsTheNextFreeAliasAndOldOnesStay) {
 TEST(DirectoryNamesTest, PlainNameTakenMeanwhileIsGivenUpForAnAlias) {
   DirectoryNames names;
   NamesAfterListing(names, {"arena.map"});
-  names.Update({});
+  names.Update(std::vector<std::string>{});
   EXPECT_THAT(NamesAfterListing(names, {"Arena.MAP"}), ::testing::ElementsAre("ARENA.MAP"));
   EXPECT_THAT(NamesAfterListing(names, {"arena.map", "Arena.MAP"}),
               ::testing::ElementsAre("ARENA~1.MAP", "ARENA.MAP"));
