@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "settings/files/current_directory.h"
 #include "settings/files/dos_path.h"
 #include "settings/files/file_helpers.h"
 #include "settings/mapper_settings.h"
@@ -64,6 +65,28 @@ void ShowCurrent(PathPromptScreen& screen, std::string_view label, std::string_v
 
 bool IsHostPath(std::string_view answer) {
   return answer.starts_with("/") || answer.starts_with("~/");
+}
+
+// A DOS answer without drive and root ("MAPS") names a directory below the
+// current one, as DOS takes it, and is kept in full: as typed it would name
+// another directory once another one is current.
+std::string FullDosPath(Platform& platform, const std::string& typed) {
+  if (typed.empty() || typed.starts_with('\\') || typed.find(':') != std::string::npos) {
+    return typed;
+  }
+  std::string full = CurrentDirectoryPath(platform);
+  if (!full.ends_with('\\')) full += '\\';
+  return full + typed;
+}
+
+// Whether a drive holds a host path that has no DOS form: then a directory
+// on its way is missing, which no drive setting mends.
+bool DriveHoldsPathPrefix(Platform& platform, std::string_view hostPath) {
+  for (std::size_t slash = hostPath.rfind('/'); slash != std::string_view::npos;
+       slash = slash == 0 ? std::string_view::npos : hostPath.rfind('/', slash - 1)) {
+    if (!platform.files.DosPathOf(hostPath.substr(0, slash + 1)).empty()) return true;
+  }
+  return false;
 }
 
 // A refusal on the prompt screen: one line on row 15, the error sound, and
@@ -128,11 +151,14 @@ std::optional<PathAnswer> ReadPathAnswer(Platform& platform, const PathPromptScr
     if (directory && typed.size() > 2 && typed.back() == '/') answer.hostPath.pop_back();
     answer.dosPath = platform.files.DosPathOf(answer.hostPath);
     if (answer.dosPath.empty()) {
-      Refuse(platform, LineWithPath("Not found on any DOS drive: ", answer.hostPath, ""));
+      Refuse(platform, LineWithPath(DriveHoldsPathPrefix(platform, answer.hostPath)
+                                        ? "A folder on the way is missing: "
+                                        : "Not found on any DOS drive: ",
+                                    answer.hostPath, ""));
       return std::nullopt;
     }
   } else {
-    answer.dosPath = typed;
+    answer.dosPath = FullDosPath(platform, typed);
   }
   if (directory) answer.dosPath = WithoutTrailingSeparator(answer.dosPath);
   const std::size_t longest = directory ? kLongestDirectory : kLongestProgram;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/renderer/libsixel_encoder.h"
@@ -197,8 +198,14 @@ void PreviewRedrawTable(benchmark::State& state) {
       if (!PlaceMap(machine, map)) continue;
       for (const PictureProtocol protocol :
            {PictureProtocol::Sixel, PictureProtocol::Kitty, PictureProtocol::Braille}) {
-        for (const auto& [width, height] : {std::pair{800, 500}, std::pair{1920, 1080}}) {
-          const TerminalProperties terminal = TerminalOf(protocol, width, height);
+        // A sixel terminal also with a limit above xterm's default, where
+        // 1920x1080 takes the picture at 2x.
+        for (const auto& [width, height, sixelLimit] :
+             {std::tuple{800, 500, 1000}, std::tuple{1920, 1080, 1000},
+              std::tuple{1920, 1080, 4096}}) {
+          if (sixelLimit != 1000 && protocol != PictureProtocol::Sixel) continue;
+          TerminalProperties terminal = TerminalOf(protocol, width, height);
+          terminal.sixelMaxWidth = terminal.sixelMaxHeight = sixelLimit;
           ScreenRenderer renderer(terminal);
           const double ours = MedianRedraw(
               machine, [&] { benchmark::DoNotOptimize(renderer.Render(machine.display).data()); });
@@ -220,11 +227,15 @@ void PreviewRedrawTable(benchmark::State& state) {
             reference = MedianRedraw(machine, [] {});
           }
           const char* const kinds[] = {"braille", "sixel", "kitty"};
-          bench::PrintTableLine(std::string("preview redraw, key to last byte, ") + MapName(map) +
-                                    ", " + kinds[static_cast<int>(protocol)] + " " +
-                                    std::to_string(width) + "x" + std::to_string(height),
-                                bench::Milliseconds(ours), referenceName,
-                                bench::Milliseconds(reference), ours / reference);
+          bench::PrintTableLine(
+              std::string("preview redraw, key to last byte, ") + MapName(map) + ", " +
+                  kinds[static_cast<int>(protocol)] + " " + std::to_string(width) + "x" +
+                  std::to_string(height) +
+                  (sixelLimit != 1000 ? ", sixel limit " + std::to_string(sixelLimit) + "x" +
+                                            std::to_string(sixelLimit)
+                                      : std::string()),
+              bench::Milliseconds(ours), referenceName, bench::Milliseconds(reference),
+              ours / reference);
         }
       }
     }

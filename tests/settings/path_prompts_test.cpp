@@ -259,6 +259,33 @@ TEST_F(PathPromptsTest, ExistingMapRootIsShownAndBecomesCurrent) {
   EXPECT_EQ(MapperSettings.MapRootDirectory, "C:\\GAMES\\GK");
 }
 
+// An answer without drive and root names a directory below the current one
+// ("MAPS" in the game directory). Stored as typed it would name another
+// directory once another one is current, and entering the map directory
+// after the prompt would end the Mapper: it is stored in full.
+TEST_F(PathPromptsTest, RelativeAnswersAreStoredInFull) {
+  std::filesystem::create_directories(machine.HostPath("GAMES/GK/MAPS"));
+  ASSERT_EQ(ChangeCurrentDirectory(machine.platform(), "C:\\GAMES\\GK"), kDosOk);
+  MapperSettings.GameDirectory.Assign("C:\\GAMES\\GK");
+  NextPrompt();
+  Answer("MAPS");
+  EXPECT_FALSE(machine.Run(PromptMapDirectory).has_value());
+  EXPECT_EQ(MapperSettings.MapDirectory, "C:\\GAMES\\GK\\MAPS");
+  EXPECT_EQ(MapperSettings.MapRootDirectory, "C:\\GAMES\\GK\\MAPS");
+
+  ASSERT_EQ(ChangeCurrentDirectory(machine.platform(), "C:\\GAMES"), kDosOk);
+  NextPrompt();
+  Answer("GK\\GK.EXE");
+  EXPECT_FALSE(machine.Run(PromptExternalProgram).has_value());
+  EXPECT_EQ(MapperSettings.ExternalProgram, "C:\\GAMES\\GK\\GK.EXE");
+
+  ASSERT_EQ(ChangeCurrentDirectory(machine.platform(), "C:\\"), kDosOk);
+  NextPrompt();
+  Answer("\\GAMES\\GK");
+  EXPECT_FALSE(machine.Run(PromptGameDirectory).has_value());
+  EXPECT_EQ(MapperSettings.GameDirectory, "\\GAMES\\GK") << "a root of its own stays as typed";
+}
+
 TEST_F(PathPromptsTest, MissingMapDirectoryIsCreatedOnYesAndAskedAgainOnNo) {
   MapperSettings.GameDirectory.Assign("C:\\GAMES\\GK");
   NextPrompt();
@@ -504,6 +531,18 @@ TEST_F(HostPathPromptsTest, HostPathNoDriveHoldsIsRefused) {
   NextPrompt();
   Answer("C:\\GAMES\\GK");
   EXPECT_FALSE(machine.Run(PromptGameDirectory).has_value());
+}
+
+// On drive C:, but a folder before the last is missing: no drive setting
+// would help, so the line says what is wrong.
+TEST_F(HostPathPromptsTest, AMissingFolderOnTheWayIsNamedAsSuch) {
+  NextPrompt();
+  Answer("~/Gorvash Games/No Such Folder/User Maps");
+  ExpectRefusal("A folder on the way is missing: ~/Gorvash Games/No Such Folder/User Maps");
+  NextPrompt();
+  Answer("C:\\GAMES\\GK");
+  EXPECT_FALSE(machine.Run(PromptGameDirectory).has_value());
+  EXPECT_FALSE(std::filesystem::exists(machine.HostPath("Gorvash Games/No Such Folder")));
 }
 
 // A long DOS path in every message: each stays within its row, and its end

@@ -258,6 +258,11 @@ bool XTerminal::TurnWheel(int clicks) const {
       {"click", "--repeat", Number(std::abs(clicks)), "--delay", "50", clicks > 0 ? "5" : "4"});
 }
 
+bool XTerminal::ResizeWindow(int width, int height) const {
+  return RunTypist(
+      {"search", "--name", "^" + title_ + "$", "windowsize", Number(width), Number(height)});
+}
+
 bool XTerminal::RunTypist(const std::vector<std::string>& arguments) const {
   const std::string typist = FindProgram("xdotool");
   if (typist.empty() || display_.empty()) return false;

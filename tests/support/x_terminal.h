@@ -86,6 +86,11 @@ class XTerminal {
   // Turns the mouse wheel over the window by `clicks`, down when positive.
   bool TurnWheel(int clicks) const;
 
+  // Resizes the window to a size in pixels, as a user dragging its corner
+  // would; the terminal takes the whole cells that fit. False when xdotool
+  // is missing or failed.
+  bool ResizeWindow(int width, int height) const;
+
   // The colour that covers most of a cell (1-based): its background where
   // the glyph is thin.
   Rgb CellColour(const RgbImage& image, int column, int row) const;

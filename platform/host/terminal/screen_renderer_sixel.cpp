@@ -2,6 +2,7 @@
 #include "platform/host/terminal/screen_renderer_sixel.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <vector>
 
@@ -145,6 +146,50 @@ int AppendBand(const std::vector<int>& lines, const std::uint8_t* dots, std::siz
   return selected;
 }
 
+// The band as passes from the left edge, each painting every column at
+// most once: at each column the register selected, or else the lowest with
+// dots there (the most used in the picture), paints them, so that a pass
+// goes on from one register's runs to another's with a selection in place
+// of a new line. `left` holds, per column, a bit for each register with
+// dots there; it is used up. Gives up (false) once the passes reach `limit`
+// bytes; otherwise sets `selected` to the register selected at the end.
+bool AppendColumnPasses(std::vector<std::uint16_t>& left, const std::uint8_t* dots,
+                        std::size_t columns, std::size_t limit, int& selected, std::string& out) {
+  std::size_t columnsLeft = 0;
+  for (const std::uint16_t bits : left) columnsLeft += bits != 0 ? 1 : 0;
+  for (bool first = true; columnsLeft > 0; first = false) {
+    if (!first) out.push_back('$');
+    std::size_t at = 0;  // the column the pass stands at
+    for (std::size_t x = 0; x < columns;) {
+      if (left[x] == 0) {
+        ++x;
+        continue;
+      }
+      const int r =
+          selected >= 0 && (left[x] >> selected & 1) != 0 ? selected : std::countr_zero(left[x]);
+      const auto bit = static_cast<std::uint16_t>(1u << r);
+      const std::uint8_t* own = &dots[static_cast<std::size_t>(r) * columns];
+      const std::uint8_t value = own[x];
+      std::size_t next = x + 1;
+      while (next < columns && (left[next] & bit) != 0 && own[next] == value) ++next;
+      AppendRun(kNoDots, static_cast<int>(x - at), out);
+      if (r != selected) {
+        out.push_back('#');
+        AppendNumber(r, out);
+        selected = r;
+      }
+      AppendRun(static_cast<char>(kNoDots + value), static_cast<int>(next - x), out);
+      if (out.size() >= limit) return false;
+      for (std::size_t c = x; c < next; ++c) {
+        left[c] = static_cast<std::uint16_t>(left[c] & ~bit);
+        if (left[c] == 0) --columnsLeft;
+      }
+      x = at = next;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string SixelImage(const ScaledPicture& picture, const std::array<Rgb, 16>& colours) {
@@ -164,11 +209,14 @@ std::string SixelImage(const ScaledPicture& picture, const std::array<Rgb, 16>& 
   // in painting order, the dots it may paint.
   std::vector<std::uint8_t> dots(columns * registerCount);
   std::vector<std::uint8_t> allowed(columns * registerCount);
+  // Per column, a bit for each register with dots there.
+  std::vector<std::uint16_t> present(columns);
   std::vector<int> lines;
   int selected = -1;
   int bandsPending = 0;  // band ends not yet sent: none after the last line
   for (int top = 0; top < picture.height; top += kBandRows, ++bandsPending) {
     std::fill(dots.begin(), dots.end(), 0);
+    std::fill(present.begin(), present.end(), 0);
     std::vector<std::size_t> pixels(registerCount);
     const int rows = std::min(kBandRows, picture.height - top);
     for (int row = 0; row < rows; ++row) {
@@ -177,6 +225,7 @@ std::string SixelImage(const ScaledPicture& picture, const std::array<Rgb, 16>& 
       for (std::size_t x = 0; x < columns; ++x) {
         const auto r = static_cast<std::size_t>(registers.ofColour[line[x] & 15]);
         dots[r * columns + x] |= bit;
+        present[x] |= static_cast<std::uint16_t>(1u << r);
         ++pixels[r];
       }
     }
@@ -193,13 +242,24 @@ std::string SixelImage(const ScaledPicture& picture, const std::array<Rgb, 16>& 
     std::string best;
     int bestSelected = selected;
     for (int attempt = 0; attempt < (lines.size() > 1 ? 2 : 1); ++attempt) {
-      if (attempt == 1) std::reverse(lines.begin(), lines.end());
       std::vector<int> order = lines;
+      if (attempt == 1) std::reverse(order.begin(), order.end());
       const auto carried = std::find(order.begin(), order.end(), selected);
       if (carried != order.end()) std::rotate(order.begin(), carried, carried + 1);
       std::string band;
       const int after = AppendBand(order, dots.data(), columns, selected, allowed, band);
       if (attempt == 0 || band.size() < best.size()) best.swap(band), bestSelected = after;
+    }
+    // Or as passes that change register where registers lie side by side.
+    if (lines.size() > 1) {
+      if (registers.zeroLeftOut) {
+        for (std::uint16_t& bits : present) bits = static_cast<std::uint16_t>(bits & ~1u);
+      }
+      std::string passes;
+      int after = selected;
+      if (AppendColumnPasses(present, dots.data(), columns, best.size(), after, passes)) {
+        best.swap(passes), bestSelected = after;
+      }
     }
     out.append(static_cast<std::size_t>(bandsPending), '-');
     bandsPending = 0;

@@ -18,9 +18,11 @@ namespace gk {
 // register 0 is black and its pixels are left out: the declared area starts
 // in register 0. Each band of six rows paints the band's other registers,
 // the most used first, as lines of runs (!n for four or more); a line may
-// paint columns a later line paints over, so that its runs are longer. The
-// register selected last stays selected into the next band, and the bands
-// after the last painted one are left out.
+// paint columns a later line paints over, so that its runs are longer. Where
+// it is shorter, a band is sent instead as passes from its left edge that
+// change register between runs (`#n` in the middle of a line), each column
+// painted once per pass. The register selected last stays selected into the
+// next band, and the bands after the last painted one are left out.
 std::string SixelImage(const ScaledPicture& picture, const std::array<Rgb, 16>& colours);
 
 }  // namespace gk

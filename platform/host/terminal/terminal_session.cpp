@@ -23,7 +23,9 @@ namespace {
 // Alternate screen, autowrap off (painting the last cell never scrolls),
 // cursor hidden until the display shows one.
 constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?7l\x1b[?25l";
-constexpr std::string_view kLeaveScreen = "\x1b[?7h\x1b[?1049l";
+// Leaving the alternate screen brings back the colours saved on entering it
+// (the restart prompt's, after a restart): the normal screen gets plain ones.
+constexpr std::string_view kLeaveScreen = "\x1b[?7h\x1b[?1049l\x1b[0m";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 // The visible normal screen cleared, its scroll-back kept.
 constexpr std::string_view kClearNormalScreen = "\x1b[H\x1b[2J";

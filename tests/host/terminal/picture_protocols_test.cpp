@@ -153,20 +153,24 @@ class SixelPicture : public PictureFixture {
     return decoded.value_or(DecodedImage{});
   }
 
+  // The sent image decodes to the 640x480 framebuffer pixel for pixel.
+  void ExpectFramebuffer(const std::string& bytes) {
+    const DecodedImage image = Decoded(bytes);
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 480);
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        ASSERT_PRED2(NearlyEqual, image.At(x, y), ColourOf(PixelAt(x, y)))
+            << "pixel " << x << "," << y << " colour " << int(PixelAt(x, y));
+      }
+    }
+  }
+
   std::filesystem::path sixel2png_;
 };
 
 TEST_F(SixelPicture, DecodesToTheFramebufferPixelForPixel) {
-  const std::string bytes = Show();
-  const DecodedImage image = Decoded(bytes);
-  ASSERT_EQ(image.width, 640);
-  ASSERT_EQ(image.height, 480);
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      ASSERT_PRED2(NearlyEqual, image.At(x, y), ColourOf(PixelAt(x, y)))
-          << "pixel " << x << "," << y << " colour " << int(PixelAt(x, y));
-    }
-  }
+  ExpectFramebuffer(Show());
 }
 
 TEST_F(SixelPicture, IsPlacedAtItsCellWithSixelScrollingOnAndRunsCompressed) {
@@ -174,9 +178,9 @@ TEST_F(SixelPicture, IsPlacedAtItsCellWithSixelScrollingOnAndRunsCompressed) {
   const std::size_t image = bytes.find("\x1bP");
   ASSERT_NE(image, std::string::npos);
   EXPECT_EQ(bytes.rfind("\x1b[1;1H\x1b[?80l", image), image - 12);
-  // The white line of row 10 (the fifth of its band) is one run, under the
-  // red line of column 5 painted after it.
-  EXPECT_THAT(bytes, HasSubstr("!640O"));
+  // The white line of row 10 (the fifth of its band) is a run on each side
+  // of the red column 5, in the one pass of its band.
+  EXPECT_THAT(bytes, HasSubstr("#2!5O#3~#2!634O-"));
   // The whole terminal is erased black under the picture, then no cursor.
   EXPECT_EQ(screen_->Cell(80, 30).background, kVgaColours[0]);
   EXPECT_FALSE(screen_->CursorVisible());
@@ -210,15 +214,7 @@ TEST_P(FewColourSixel, DecodesToTheFramebufferAndDefinesOnlyItsColours) {
     ++definitions;
   }
   EXPECT_EQ(definitions, c.registers);
-  const DecodedImage image = Decoded(bytes);
-  ASSERT_EQ(image.width, 640);
-  ASSERT_EQ(image.height, 480);
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      ASSERT_PRED2(NearlyEqual, image.At(x, y), ColourOf(PixelAt(x, y)))
-          << "pixel " << x << "," << y << " colour " << int(PixelAt(x, y));
-    }
-  }
+  ExpectFramebuffer(bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -251,6 +247,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FewColoursCase{"top_only", 2,
                                      [](PictureFixture& f) { f.Fill(0, 0, 640, 7, 14); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A frame of one colour around walls of another, as a map's outline around
+// a grid of rooms: each band is one pass from left to right that changes
+// colour between the runs, and no second line from the left edge.
+TEST_F(SixelPicture, ColoursSideBySideShareOnePassOfTheirBand) {
+  std::fill(display_.framebuffer.pixels.begin(), display_.framebuffer.pixels.end(), 0);
+  for (int y = 0; y < 480; ++y) {
+    Plot(83, y, 15);
+    Plot(556, y, 15);
+    for (int x = 98; x < 556; x += 14) Plot(x, y, 12);
+  }
+  ++display_.framebuffer.changes;
+  const std::string bytes = Show();
+  const std::string sixel = StringSequence(bytes, "\x1bP");
+  EXPECT_EQ(sixel.find('$'), std::string::npos) << sixel.substr(0, 400);
+  ExpectFramebuffer(bytes);
+}
 
 TEST_F(SixelPicture, IsSentAgainOnlyWhenTheFramebufferOrTheColoursChange) {
   Show();

@@ -31,10 +31,15 @@ class StartedProgram : public ::testing::Test {
     options.environment = {"COLORTERM=truecolor"};
     terminal = std::make_unique<PtyTerminal>(machine.Binary().string(), std::vector<std::string>{},
                                              options);
+    WaitForMainScreen();
+  }
+
+  void WaitForMainScreen() {
     ASSERT_TRUE(terminal->WaitFor([&] {
-      return terminal->RowText(1).find(U"GORVASH KELBRUN") != std::u32string::npos &&
+      return terminal->AlternateScreen() &&
+             terminal->RowText(1).find(U"GORVASH KELBRUN") != std::u32string::npos &&
              terminal->Background(1, 1) == Rgb{0xAA, 0x55, 0x00};
-    }));
+    })) << "no main screen";
     terminal->Settle(300ms);
   }
 
@@ -83,6 +88,31 @@ TEST_F(StartedProgram, ModesTheGameTurnedOnAreOffAfterTheMapper) {
     EXPECT_LT(after, prompt) << reset + 1 << " before the prompt";
     EXPECT_GT(output.rfind(reset), prompt) << reset + 1 << " at the end";
   }
+}
+
+// The restart prompt is drawn in white on red on the normal screen. The next
+// start and the Mapper's end leave the alternate screen, which brings back
+// the colours saved on entering it: the next program's screen and the shell
+// afterwards must not come up in the prompt's red.
+TEST_F(StartedProgram, ThePromptsRedStaysWithThePrompt) {
+  Start("echo started\n");
+  terminal->Type(kF2);
+  ASSERT_TRUE(terminal->WaitFor([&] { return PromptRow() != 0; })) << "no restart prompt";
+  terminal->Type(" ");
+  WaitForMainScreen();
+  terminal->Type(kF2);
+  ASSERT_TRUE(terminal->WaitFor([&] { return PromptRow() != 0; })) << "no second prompt";
+  constexpr Rgb kRed{0xAA, 0x00, 0x00};
+  EXPECT_NE(terminal->Background(1, 1), kRed) << "the game's line";
+  EXPECT_NE(terminal->Background(40, 10), kRed) << "the cleared screen";
+  terminal->Type(" ");
+  WaitForMainScreen();
+  terminal->Type("\x1b");
+  ASSERT_TRUE(terminal->WaitForExit().has_value());
+  const std::string& output = terminal->Output();
+  const std::size_t left = output.rfind("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_NE(output.find("\x1b[0m", left), std::string::npos) << "colours reset for the shell";
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ constexpr Rgb kBlack{0, 0, 0};
 // The window of the real Mapper with the browser's cursor on ARENA.MAP.
 class MapperWindow {
  public:
-  MapperWindow(XTerminalKind kind, int fontSize) {
+  MapperWindow(XTerminalKind kind, int fontSize, int columns = 80, int rows = 25) {
     if (!machine_.Problem().empty()) {
       problem_ = machine_.Problem();
       return;
@@ -34,6 +34,8 @@ class MapperWindow {
     }
     terminal_ = std::make_unique<XTerminal>(
         XTerminal::Options{.kind = kind,
+                           .columns = columns,
+                           .rows = rows,
                            .program = machine_.Binary().string(),
                            .arguments = {},
                            .workingDirectory = machine_.GameDirectory().string(),
@@ -75,12 +77,19 @@ struct PlacementCase {
   const char* name;
   XTerminalKind kind;
   int fontSize;
-  int scale;  // the whole factor the picture takes in that window
+  int columns;
+  int rows;
+  int scale;  // the whole factor the picture takes in that window; 0: below 1x
 };
 
 void PrintTo(const PlacementCase& c, std::ostream* os) {
   *os << c.name;
 }
+
+// xterm at font size 26: 2x would fit the window but not the sixel limit.
+constexpr PlacementCase kXtermFont26{"XtermVt340_font26", XTerminalKind::XtermVt340, 26, 80, 25, 1};
+// kitty at font size 24: 951 pixel rows, just too few for 2x.
+constexpr PlacementCase kKittyFont24{"Kitty_font24", XTerminalKind::Kitty, 24, 80, 25, 1};
 
 class RealTerminalPlacement : public ::testing::TestWithParam<PlacementCase> {};
 
@@ -91,7 +100,7 @@ class RealTerminalPlacement : public ::testing::TestWithParam<PlacementCase> {};
 // where 2x would fit the window but not the limit).
 TEST_P(RealTerminalPlacement, CentredWithinTheLimitAndBlackAround) {
   const PlacementCase& c = GetParam();
-  MapperWindow window(c.kind, c.fontSize);
+  MapperWindow window(c.kind, c.fontSize, c.columns, c.rows);
   if (!window.Problem().empty()) GTEST_SKIP() << window.Problem();
   XTerminal& terminal = window.Terminal();
   ASSERT_TRUE(window.OpenBrowserOnTheMap()) << "no browser with its cursor on the map";
@@ -100,20 +109,26 @@ TEST_P(RealTerminalPlacement, CentredWithinTheLimitAndBlackAround) {
   const auto browser = terminal.Screenshot();
   ASSERT_TRUE(browser);
   const TerminalProperties properties{
-      .columns = 80,
-      .rows = 25,
-      .pixelWidth = browser->width / 80 * 80,
-      .pixelHeight = browser->height / 25 * 25,
+      .columns = c.columns,
+      .rows = c.rows,
+      .pixelWidth = browser->width / c.columns * c.columns,
+      .pixelHeight = browser->height / c.rows * c.rows,
       .picture = c.kind == XTerminalKind::Kitty ? PictureProtocol::Kitty : PictureProtocol::Sixel};
   const PicturePlacement placement = PlacePicture(properties);
-  ASSERT_EQ(placement.size.width, 640 * c.scale) << "in a window of " << browser->width;
-  ASSERT_EQ(placement.size.height, 480 * c.scale);
+  const std::string inWindow =
+      "in a window of " + std::to_string(browser->width) + "x" + std::to_string(browser->height);
+  if (c.scale > 0) {
+    ASSERT_EQ(placement.size.width, 640 * c.scale) << inWindow;
+    ASSERT_EQ(placement.size.height, 480 * c.scale) << inWindow;
+  } else {
+    ASSERT_LT(placement.size.width, 640) << inWindow;
+  }
   if (c.kind != XTerminalKind::Kitty) {
     ASSERT_LE(placement.size.width, 1000);
     ASSERT_LE(placement.size.height, 1000);
   }
-  const int cellWidth = properties.pixelWidth / 80;
-  const int cellHeight = properties.pixelHeight / 25;
+  const int cellWidth = properties.pixelWidth / c.columns;
+  const int cellHeight = properties.pixelHeight / c.rows;
   const int left = (placement.column - 1) * cellWidth;
   const int top = (placement.row - 1) * cellHeight;
   EXPECT_LE(std::abs(left - (properties.pixelWidth - left - placement.size.width)), cellWidth);
@@ -132,9 +147,72 @@ TEST_P(RealTerminalPlacement, CentredWithinTheLimitAndBlackAround) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, RealTerminalPlacement,
-    ::testing::Values(PlacementCase{"XtermVt340_font26", XTerminalKind::XtermVt340, 26, 1},
-                      PlacementCase{"Kitty_font26", XTerminalKind::Kitty, 26, 2}),
+    ::testing::Values(kXtermFont26,
+                      PlacementCase{"Kitty_font26", XTerminalKind::Kitty, 26, 80, 25, 2},
+                      PlacementCase{"XtermVt340_80x24", XTerminalKind::XtermVt340, 10, 80, 24, 0},
+                      PlacementCase{"Kitty_80x24", XTerminalKind::Kitty, 10, 80, 24, 0},
+                      PlacementCase{"XtermVt340_120x50", XTerminalKind::XtermVt340, 14, 120, 50, 1},
+                      PlacementCase{"Kitty_120x50", XTerminalKind::Kitty, 14, 120, 50, 2},
+                      kKittyFont24,
+                      PlacementCase{"XtermVt340_font22", XTerminalKind::XtermVt340, 22, 80, 25, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A window enlarged during the preview shows the picture again, placed for
+// its new size (kitty at font size 24 grows from 1x to 2x, xterm moves to
+// the new centre), with nothing of the old picture left; Esc then gives the
+// browser back.
+class RealTerminalResize : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(RealTerminalResize, FollowsAResizeDuringThePreview) {
+  const PlacementCase& c = GetParam();
+  MapperWindow window(c.kind, c.fontSize);
+  if (!window.Problem().empty()) GTEST_SKIP() << window.Problem();
+  XTerminal& terminal = window.Terminal();
+  ASSERT_TRUE(window.OpenBrowserOnTheMap()) << "no browser with its cursor on the map";
+  const std::vector<Framebuffer> pictures = VirtualPreview(window.Arena(), {key::kEsc});
+  const auto browser = terminal.Screenshot();
+  ASSERT_TRUE(browser);
+  const int cellWidth = browser->width / 80;
+  const int cellHeight = browser->height / 25;
+  ASSERT_TRUE(terminal.TypeKeys({"Tab"}));
+  TerminalProperties before{
+      .columns = 80,
+      .rows = 25,
+      .pixelWidth = 80 * cellWidth,
+      .pixelHeight = 25 * cellHeight,
+      .picture = c.kind == XTerminalKind::Kitty ? PictureProtocol::Kitty : PictureProtocol::Sixel};
+  Difference difference;
+  ASSERT_TRUE(terminal.WaitFor(
+      [&](const RgbImage& image) {
+        difference = Compare(image, pictures[0], before);
+        return difference.pixels == 0;
+      },
+      15s))
+      << difference.Describe();
+
+  TerminalProperties after = before;
+  after.columns = 90;
+  after.rows = 27;
+  after.pixelWidth = after.columns * cellWidth;
+  after.pixelHeight = after.rows * cellHeight;
+  ASSERT_TRUE(terminal.ResizeWindow(after.pixelWidth, after.pixelHeight));
+  EXPECT_TRUE(terminal.WaitFor(
+      [&](const RgbImage& image) {
+        difference = Compare(image, pictures[0], after);
+        return difference.pixels == 0;
+      },
+      15s))
+      << difference.Describe();
+  ASSERT_TRUE(terminal.TypeKeys({"Escape"}));
+  EXPECT_TRUE(terminal.WaitFor([&](const RgbImage& image) {
+    return Near(terminal.CellColour(image, 1, 3), kRed);
+  })) << "no browser after Esc";
+}
+
+// From 80x25 (the scale is the one before the resize).
+INSTANTIATE_TEST_SUITE_P(Terminals, RealTerminalResize,
+                         ::testing::Values(kXtermFont26, kKittyFont24),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A default xterm, white, without sixel: the preview as braille on black
 // cells across the whole text area. (Where the braille sits is for the
