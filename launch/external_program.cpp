@@ -98,7 +98,7 @@ std::string FirstFreeNameBeside(Platform& platform, std::string_view mapPath) {
 // The working copy moved beside the map under the first free name; empty
 // when that directory takes no new file (the copy then stays).
 std::string KeepBeside(Platform& platform, const std::string& copy, const std::string& map) {
-  const std::string kept = FirstFreeNameBeside(platform, map);
+  std::string kept = FirstFreeNameBeside(platform, map);
   if (kept.empty()) return {};
   CopyFile(platform, copy, kept);
   DeleteFileIfExists(platform, copy);

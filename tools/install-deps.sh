@@ -3,13 +3,14 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config clang-format clang libclang-rt-dev
+  build-essential cmake pkg-config clang-format clang clang-tidy libclang-rt-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libtermkey-dev libsdl2-dev zlib1g-dev libpng-dev libvterm-dev
   console-setup-linux console-data
   dosbox nasm tmux libsixel-bin libsixel-dev
   xvfb x11-apps xdotool xterm kitty libgl1-mesa-dri fonts-dejavu-core
   util-linux passwd procps
+  dpkg-dev file lintian
 )
 
 missing=()

@@ -54,7 +54,7 @@ bool AnyLineHolds(Platform& platform, std::string_view file, std::string_view te
 // The descriptions file, put back from its daverave.666 when a rewrite was
 // cut off between deleting the file and renaming the temporary one.
 std::string UsableDescriptionFile(Platform& platform) {
-  const std::string file = DescriptionFileName();
+  std::string file = DescriptionFileName();
   RestoreFromTemporary(platform, file);
   return file;
 }

@@ -61,9 +61,11 @@ std::string OutputOf(const std::vector<std::string>& argv, const fs::path& direc
   }
   for (const auto& [name, value] : replaced) environment.push_back(name + "=" + value);
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
 
@@ -186,7 +188,7 @@ std::optional<fs::path> PlayerDosBoxConfiguration(const std::vector<std::string>
     return std::nullopt;
   }
   argv[0] = *program;
-  argv.push_back("-printconf");
+  argv.emplace_back("-printconf");
   std::vector<std::pair<std::string, std::string>> environment{{"HOME", scratch.string()}};
   if (!xdg.empty()) environment.emplace_back("XDG_CONFIG_HOME", (scratch / "xdg").string());
   const std::string named = LastLine(OutputOf(argv, scratch, environment));

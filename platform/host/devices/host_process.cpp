@@ -47,10 +47,6 @@ bool ReachableDirectory(std::string_view dosPath) {
   return belowRoot <= dosfs::kMaxDirectoryLength;
 }
 
-std::string LauncherBesideExecutable() {
-  return (std::filesystem::path(ExecutableHostPath()).parent_path() / "gklaunch.com").string();
-}
-
 }  // namespace
 
 HostProcess::HostProcess(HostDosFiles& files, TerminalControl& terminal, Console& console, int argc,
@@ -60,13 +56,14 @@ HostProcess::HostProcess(HostDosFiles& files, TerminalControl& terminal, Console
       console_(console),
       dosboxCommand_(settings.dosboxCommand),
       ipx_(settings.ipx),
-      launcherFile_(launcherFile.empty() ? LauncherBesideExecutable() : std::move(launcherFile)) {
+      launcherFile_(launcherFile.empty() ? DosLauncherHostPath(ExecutableHostPath())
+                                         : std::move(launcherFile)) {
   for (int i = 1; i < argc; ++i) parameters_.emplace_back(argv[i]);
 }
 
 std::string HostProcess::OwnPath() {
   const std::string executable = ExecutableHostPath();
-  const std::string ownDos = files_.DosPathOfHostPath(executable);
+  std::string ownDos = files_.DosPathOfHostPath(executable);
   const std::string mapper = MapperHostPath(executable, ReachableDirectory(ownDos));
   if (mapper == executable) return ownDos;
   std::string directory =

@@ -20,8 +20,8 @@ namespace gk {
 // DOSBox (the dosbox setting, default "dosbox"; with the ipx setting's tunnel).
 class HostProcess : public Process {
  public:
-  // `launcherFile`: the DOS launcher; empty for gklaunch.com beside the
-  // executable.
+  // `launcherFile`: the DOS launcher; empty for the executable's own
+  // (DosLauncherHostPath).
   HostProcess(HostDosFiles& files, TerminalControl& terminal, Console& console, int argc,
               char** argv, std::string launcherFile = {},
               const HostSettings& settings = HostSettings::Read());

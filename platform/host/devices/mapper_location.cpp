@@ -1,4 +1,4 @@
-// Where the Mapper lives: its executable, or the data directory.
+// Where the Mapper lives: its executable, or the data directory; its DOS launcher.
 #include "platform/host/devices/mapper_location.h"
 
 #include <pwd.h>
@@ -46,6 +46,18 @@ std::string MapperHostPath(const std::string& executable, bool reachable) {
   fs::create_directories(directory, error);
   if (!fs::is_directory(directory, error)) return executable;
   return (directory / path.filename()).string();
+}
+
+std::string DosLauncherHostPath(const std::string& executable) {
+  constexpr const char* kLauncher = "gklaunch.com";
+  const fs::path directory = fs::path(executable).parent_path();
+  const fs::path beside = directory / kLauncher;
+  const fs::path installed = directory.parent_path() / "lib" / "gkmapper" / kLauncher;
+  std::error_code error;
+  if (!fs::exists(beside, error) && fs::is_regular_file(installed, error)) {
+    return installed.string();
+  }
+  return beside.string();
 }
 
 }  // namespace gk

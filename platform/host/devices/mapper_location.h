@@ -1,4 +1,4 @@
-// Where the Mapper lives: its executable, or the data directory.
+// Where the Mapper lives: its executable, or the data directory; its DOS launcher.
 #pragma once
 
 #include <string>
@@ -20,5 +20,11 @@ std::string ExecutableHostPath();
 // created when missing. When that cannot be created either, the executable
 // itself.
 std::string MapperHostPath(const std::string& executable, bool reachable);
+
+// The DOS launcher of the executable: gklaunch.com beside it (a build, or a
+// copy that brought its launcher), else the installed one in lib/gkmapper/
+// of the prefix whose bin/ holds the executable. Where neither is, the one
+// beside it, which the process service then names as missing.
+std::string DosLauncherHostPath(const std::string& executable);
 
 }  // namespace gk

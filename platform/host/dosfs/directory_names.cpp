@@ -268,10 +268,11 @@ const DirectoryNames::Entry* DirectoryNames::FindHostName(std::string_view hostN
 }
 
 std::optional<std::string> DirectoryNames::VanishedHostName(std::string_view dosName) const {
-  for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
-    if (!entry->present && entry->dosName == dosName) return entry->hostName;
-  }
-  return std::nullopt;
+  const auto vanished = std::find_if(entries_.rbegin(), entries_.rend(), [&](const Entry& entry) {
+    return !entry.present && entry.dosName == dosName;
+  });
+  if (vanished == entries_.rend()) return std::nullopt;
+  return vanished->hostName;
 }
 
 }  // namespace gk::dosfs

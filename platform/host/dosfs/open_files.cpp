@@ -12,8 +12,8 @@ OpenFileTable::~OpenFileTable() {
 }
 
 std::optional<DosHandle> OpenFileTable::FreeHandle() const {
-  for (DosHandle handle = kFirstFileHandle; handle < slots_.size(); ++handle) {
-    if (!slots_[handle]) return handle;
+  for (std::size_t handle = kFirstFileHandle; handle < slots_.size(); ++handle) {
+    if (!slots_[handle]) return static_cast<DosHandle>(handle);
   }
   return std::nullopt;
 }

@@ -5,11 +5,9 @@
 
 #include <termios.h>
 
-namespace gk {
-
 // The signals of a terminal session. One set per process: signal handlers
 // are process-wide.
-namespace terminal_signals {
+namespace gk::terminal_signals {
 
 // A pipe whose read end becomes readable after each change of the
 // terminal's size (SIGWINCH), so that a poll() notices it. Returns the read
@@ -25,5 +23,4 @@ void ArmRestore(int fd, const termios& modes, std::string_view bytes);
 // The terminal is the session's no longer (handed over or restored).
 void DisarmRestore();
 
-}  // namespace terminal_signals
-}  // namespace gk
+}  // namespace gk::terminal_signals

@@ -1,0 +1,127 @@
+// The installed Mapper: its files in their places, and a first run from another directory.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/virtual/temporary_directory.h"
+#include "tests/support/host_files.h"
+#include "tests/support/pty_terminal.h"
+#include "tests/support/run_command.h"
+#include "tests/support/unprivileged_user.h"
+
+namespace gk::test {
+namespace {
+
+namespace fs = std::filesystem;
+using gk::testing::ReadHostFile;
+using gk::testing::RunCommand;
+using gk::testing::TemporaryUser;
+using gk::testing::WriteHostFile;
+
+// The screen for a failure message, its other characters as '?'.
+std::string Printable(const std::u32string& text) {
+  std::string ascii;
+  for (char32_t c : text) ascii += c == '\n' || (c >= U' ' && c < 127) ? static_cast<char>(c) : '?';
+  return ascii;
+}
+
+// The files of an installation, relative to its prefix.
+void ExpectInstalledLayout(const fs::path& prefix) {
+  for (const char* file : {"bin/gkmapper", "lib/gkmapper/gklaunch.com",
+                           "share/man/man1/gkmapper.1.gz", "share/doc/gkmapper/README.md",
+                           "share/doc/gkmapper/copyright", "share/doc/gkmapper/changelog.gz"}) {
+    EXPECT_TRUE(fs::is_regular_file(prefix / file)) << prefix / file;
+  }
+  EXPECT_EQ(access((prefix / "bin" / "gkmapper").c_str(), X_OK), 0);
+}
+
+// Presses Esc until the Mapper ends: a screen drops the keys that come
+// before it is ready for them.
+std::optional<int> EscapeUntilExit(PtyTerminal& terminal) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    terminal.Type("\x1b");
+    if (const auto status = terminal.WaitForExit(500ms)) return status;
+  }
+  return std::nullopt;
+}
+
+// Starts the installed Mapper from a game directory of its own, answers
+// the first run's map prompt, sees the main screen and leaves it with Esc.
+// As root it runs as a user of its own, who cannot write beside the
+// program, so its settings go to the user's data directory.
+void FirstRunToTheMainScreen(const fs::path& mapper) {
+  TemporaryDirectory scratch;
+  const fs::path game = scratch.Path() / "GAME";
+  const fs::path home = scratch.Path() / "HOME";
+  WriteHostFile(game / "GK.EXE", "game");
+  WriteHostFile(game / "GORVASH.CFG",
+                "[Comm Setup]\r\nPlayerName = \"Ann\"\r\nRTSName = \"GK.RTS\"\r\n");
+  fs::create_directories(game / "MAPS");
+  fs::create_directories(home);
+
+  const std::vector<std::string> environment{
+      "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
+      "XDG_CONFIG_HOME=" + (home / "config").string(), "GKMAPPER_IPX="};
+  std::optional<TemporaryUser> user;
+  std::string program = mapper.string();
+  std::vector<std::string> arguments;
+  if (geteuid() == 0) {
+    user.emplace("gkinst", home);
+    ASSERT_TRUE(user->Problem().empty()) << user->Problem();
+    RunCommand({"chown", "-R", user->Name(), home.string(), game.string()});
+    program = "/usr/sbin/runuser";
+    arguments = {"-u", user->Name(), "--", "/usr/bin/env"};
+    arguments.insert(arguments.end(), environment.begin(), environment.end());
+    arguments.push_back(mapper.string());
+  }
+  PtyTerminal::Options options;
+  options.columns = 80;
+  options.rows = 24;
+  options.workingDirectory = game.string();
+  options.environment = environment;
+  PtyTerminal terminal(program, arguments, options);
+
+  ASSERT_TRUE(terminal.WaitForText(U"Enter full path of the MAPS"))
+      << Printable(terminal.ScreenText());
+  terminal.Type("\r");
+  ASSERT_TRUE(terminal.WaitForText(U"*** GORVASH KELBRUN Mapper v1.0 ***"))
+      << Printable(terminal.ScreenText());
+  const auto status = EscapeUntilExit(terminal);
+  ASSERT_TRUE(status.has_value()) << Printable(terminal.ScreenText());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+
+  const bool besideProgram = !user && access(mapper.parent_path().c_str(), W_OK) == 0;
+  const fs::path settings = besideProgram ? mapper.parent_path() : home / "data" / "gkmapper";
+  EXPECT_EQ(ReadHostFile(settings / "daverave.ini").size(), 430u) << settings;
+  if (!besideProgram) {
+    EXPECT_FALSE(fs::exists(mapper.parent_path() / "daverave.ini"));
+  }
+}
+
+TEST(InstalledMapper, InstallsIntoAPrefixAndRunsFromAnotherDirectory) {
+  TemporaryDirectory prefix;
+  const auto installed = RunCommand(
+      {GK_CMAKE_COMMAND, "--install", GK_BINARY_DIR, "--prefix", prefix.Path().string()});
+  ASSERT_EQ(installed.exitCode, 0) << installed.output << installed.errors;
+  ExpectInstalledLayout(prefix.Path());
+  FirstRunToTheMainScreen(prefix.Path() / "bin" / "gkmapper");
+}
+
+// The package's program, as tools/check-package.sh installs it.
+TEST(InstalledMapper, InstalledElsewhereRunsFromAnotherDirectory) {
+  const char* mapper = std::getenv("GK_INSTALLED_MAPPER");
+  if (mapper == nullptr || *mapper == '\0') GTEST_SKIP() << "GK_INSTALLED_MAPPER is not set";
+  ExpectInstalledLayout(fs::path(mapper).parent_path().parent_path());
+  FirstRunToTheMainScreen(mapper);
+}
+
+}  // namespace
+}  // namespace gk::test
