@@ -142,7 +142,9 @@ double BrowserKeyP95(int rows) {
   PtyTerminal terminal(machine.Binary().string(), {}, options);
   constexpr gk::Rgb kBrown{0xAA, 0x55, 0x00};
   if (!terminal.WaitFor([&] { return terminal.Background(1, 1) == kBrown; })) return -1;
-  terminal.Settle(300ms);
+  // A map collection at rest: the directories on the way have not changed
+  // in the last two seconds, so their listings are kept between keys.
+  terminal.Settle(2100ms);
   terminal.Type("u");
   if (!terminal.WaitFor([&] { return Highlighted(terminal, 0); })) return -1;
   terminal.Settle(200ms);
