@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -40,17 +39,6 @@ void ExpectInstalledLayout(const fs::path& prefix) {
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << prefix / file;
   }
   EXPECT_EQ(access((prefix / "bin" / "gkmapper").c_str(), X_OK), 0);
-}
-
-// Presses Esc until the Mapper ends: a screen drops the keys that come
-// before it is ready for them.
-std::optional<int> EscapeUntilExit(PtyTerminal& terminal) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    terminal.Type("\x1b");
-    if (const auto status = terminal.WaitForExit(500ms)) return status;
-  }
-  return std::nullopt;
 }
 
 // Starts the installed Mapper from a game directory of its own, answers
@@ -94,9 +82,9 @@ void FirstRunToTheMainScreen(const fs::path& mapper) {
   terminal.Type("\r");
   ASSERT_TRUE(terminal.WaitForText(U"*** GORVASH KELBRUN Mapper v1.0 ***"))
       << Printable(terminal.ScreenText());
-  const auto status = EscapeUntilExit(terminal);
-  ASSERT_TRUE(status.has_value()) << Printable(terminal.ScreenText());
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  const auto code = PressUntilExit(terminal, keys::kEscape);
+  ASSERT_TRUE(code.has_value()) << Printable(terminal.ScreenText());
+  EXPECT_EQ(*code, 0);
 
   const bool besideProgram = !user && access(mapper.parent_path().c_str(), W_OK) == 0;
   const fs::path settings = besideProgram ? mapper.parent_path() : home / "data" / "gkmapper";

@@ -130,6 +130,11 @@ inline int ExitCode(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Presses the key again and again until the program ends, for up to ten
+// seconds, and gives its exit code: a screen drops the keys that come
+// before it is ready for them.
+std::optional<int> PressUntilExit(PtyTerminal& terminal, std::string_view key);
+
 // The bytes xterm's keyboard sends for keys that are no plain character.
 namespace keys {
 inline constexpr std::string_view kEnter = "\r";
