@@ -277,6 +277,10 @@ bool PtyTerminal::Shows(std::u32string_view text) const {
   return ScreenText().find(text) != std::u32string::npos;
 }
 
+bool PtyTerminal::RowShows(int row, std::u32string_view text) const {
+  return RowText(row).find(text) != std::u32string::npos;
+}
+
 char32_t PtyTerminal::Glyph(int column, int row) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);

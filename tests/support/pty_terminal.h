@@ -67,6 +67,7 @@ class PtyTerminal {
   std::u32string RowText(int row) const;  // 1-based; erased cells as blanks
   std::u32string ScreenText() const;      // all rows, joined by '\n'
   bool Shows(std::u32string_view text) const;
+  bool RowShows(int row, std::u32string_view text) const;  // 1-based
   char32_t Glyph(int column, int row) const;
   Rgb Foreground(int column, int row) const;
   Rgb Background(int column, int row) const;
