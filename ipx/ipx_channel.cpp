@@ -55,8 +55,10 @@ bool IpxRequest(Platform& platform, std::uint16_t function, bool timed) {
     // milliseconds otherwise (an untimed wait then sleeps on a budget's
     // length at a time).
     const std::uint32_t steps = budget > 0 ? budget : kPollBudget;
-    const std::uint32_t waited = platform.clock.WaitForRequestOrKey(steps * kPollStepMs);
-    budget -= std::min(budget, waited / kPollStepMs);
+    const std::uint64_t start = platform.clock.Milliseconds();
+    platform.clock.Delay(steps * kPollStepMs);
+    const std::uint64_t waited = platform.clock.Milliseconds() - start;
+    budget -= static_cast<std::uint32_t>(std::min<std::uint64_t>(budget, waited / kPollStepMs));
   }
   const bool completed = ecb.inUse == 0;
   if (!completed) CancelIpxRequest(platform);

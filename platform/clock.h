@@ -11,10 +11,6 @@ class Clock {
   // Waits a number of milliseconds. Ends early only when a key arrives or
   // the pending IPX request completes.
   virtual void Delay(std::uint32_t milliseconds) = 0;
-  // Waits until the pending IPX request completes, a key arrives or the
-  // milliseconds have passed, sleeping meanwhile; returns the milliseconds
-  // waited (0 when it ended at once).
-  virtual std::uint32_t WaitForRequestOrKey(std::uint32_t milliseconds) = 0;
   // Milliseconds of a monotonic clock.
   virtual std::uint64_t Milliseconds() = 0;
 };

@@ -31,6 +31,12 @@ std::string HomeDirectory() {
   return home != nullptr ? home : "";
 }
 
+// The user's trash under the data directory; empty without one.
+std::string TrashDirectory() {
+  const std::string dataHome = DataHome();
+  return dataHome.empty() ? dataHome : dataHome + "/Trash";
+}
+
 // The card of DOSBox, or none when the vesa setting is "none".
 VesaCard VesaCardOf(const HostSettings& settings) {
   VesaCard card = DosBoxS3Card();
@@ -49,7 +55,7 @@ HostPlatform::HostPlatform(int argc, char** argv)
       graphics_(video_, display_),
       files_(settings_.drives, 'C', HomeDirectory()),
       process_(files_, terminal_.session, console_, argc, argv, {}, settings_),
-      trash_(files_, DataHome().empty() ? std::string() : DataHome() + "/Trash"),
+      trash_(files_, TrashDirectory()),
       vesa_(VesaCardOf(settings_)),
       ipx_(settings_.ipxSetting.value),
       ipxSeen_(ipx_, settings_.ipxSetting),

@@ -15,12 +15,6 @@ void VirtualClock::Delay(std::uint32_t milliseconds) {
   AdvanceTo(end);
 }
 
-std::uint32_t VirtualClock::WaitForRequestOrKey(std::uint32_t milliseconds) {
-  const std::uint64_t start = now_;
-  Delay(milliseconds);
-  return static_cast<std::uint32_t>(now_ - start);
-}
-
 void VirtualClock::AdvanceTo(std::uint64_t time) {
   if (time <= now_) return;
   now_ = time;

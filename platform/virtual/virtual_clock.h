@@ -20,7 +20,6 @@ namespace gk {
 class VirtualClock : public Clock {
  public:
   void Delay(std::uint32_t milliseconds) override;
-  std::uint32_t WaitForRequestOrKey(std::uint32_t milliseconds) override;
   std::uint64_t Milliseconds() override { return now_; }
 
   std::uint64_t Now() const { return now_; }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -25,13 +24,6 @@ using gk::testing::RunCommand;
 using gk::testing::TemporaryUser;
 using gk::testing::WriteHostFile;
 
-// The screen for a failure message, its other characters as '?'.
-std::string Printable(const std::u32string& text) {
-  std::string ascii;
-  for (char32_t c : text) ascii += c == '\n' || (c >= U' ' && c < 127) ? static_cast<char>(c) : '?';
-  return ascii;
-}
-
 // The files of an installation, relative to its prefix.
 void ExpectInstalledLayout(const fs::path& prefix) {
   for (const char* file : {"bin/gkmapper", "lib/gkmapper/gklaunch.com",
@@ -40,17 +32,6 @@ void ExpectInstalledLayout(const fs::path& prefix) {
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << prefix / file;
   }
   EXPECT_EQ(access((prefix / "bin" / "gkmapper").c_str(), X_OK), 0);
-}
-
-// Presses Esc until the Mapper ends: a screen drops the keys that come
-// before it is ready for them.
-std::optional<int> EscapeUntilExit(PtyTerminal& terminal) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    terminal.Type("\x1b");
-    if (const auto status = terminal.WaitForExit(500ms)) return status;
-  }
-  return std::nullopt;
 }
 
 // Starts the installed Mapper from a game directory of its own, answers
@@ -71,32 +52,26 @@ void FirstRunToTheMainScreen(const fs::path& mapper) {
       "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
       "XDG_CONFIG_HOME=" + (home / "config").string(), "GKMAPPER_IPX="};
   std::optional<TemporaryUser> user;
-  std::string program = mapper.string();
-  std::vector<std::string> arguments;
+  PtyTerminal::Options options;
   if (geteuid() == 0) {
     user.emplace("gkinst", home);
     ASSERT_TRUE(user->Problem().empty()) << user->Problem();
     RunCommand({"chown", "-R", user->Name(), home.string(), game.string()});
-    program = "/usr/sbin/runuser";
-    arguments = {"-u", user->Name(), "--", "/usr/bin/env"};
-    arguments.insert(arguments.end(), environment.begin(), environment.end());
-    arguments.push_back(mapper.string());
+    options.user = user->Name();
   }
-  PtyTerminal::Options options;
   options.columns = 80;
   options.rows = 24;
   options.workingDirectory = game.string();
   options.environment = environment;
-  PtyTerminal terminal(program, arguments, options);
+  PtyTerminal terminal(mapper.string(), {}, options);
 
-  ASSERT_TRUE(terminal.WaitForText(U"Enter full path of the MAPS"))
-      << Printable(terminal.ScreenText());
+  ASSERT_TRUE(terminal.WaitForText(U"Enter full path of the MAPS")) << U8(terminal.ScreenText());
   terminal.Type("\r");
   ASSERT_TRUE(terminal.WaitForText(U"*** GORVASH KELBRUN Mapper v1.0 ***"))
-      << Printable(terminal.ScreenText());
-  const auto status = EscapeUntilExit(terminal);
-  ASSERT_TRUE(status.has_value()) << Printable(terminal.ScreenText());
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+      << U8(terminal.ScreenText());
+  const auto code = PressUntilExit(terminal, keys::kEscape);
+  ASSERT_TRUE(code.has_value()) << U8(terminal.ScreenText());
+  EXPECT_EQ(*code, 0);
 
   const bool besideProgram = !user && access(mapper.parent_path().c_str(), W_OK) == 0;
   const fs::path settings = besideProgram ? mapper.parent_path() : home / "data" / "gkmapper";

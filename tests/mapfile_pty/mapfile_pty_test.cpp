@@ -65,13 +65,10 @@ class MapFilesInTerminal : public ::testing::TestWithParam<MapPair> {
     terminal->Type("u");
     ASSERT_TRUE(terminal->WaitForText(U"Select <Enter>")) << U8(terminal->ScreenText());
     terminal->Type(keys::kDown);
-    ASSERT_TRUE(terminal->WaitFor([&] { return Row1Shows(U32(GetParam().name)); }))
+    ASSERT_TRUE(terminal->WaitFor([&] { return terminal->RowShows(1, U32(GetParam().name)); }))
         << "the cursor is not on " << GetParam().name << ":\n"
         << U8(terminal->ScreenText());
     browser = terminal->ScreenText();
-  }
-  bool Row1Shows(std::u32string_view text) const {
-    return terminal->RowText(1).find(text) != std::u32string::npos;
   }
 
   MapperMachine machine;

@@ -28,9 +28,7 @@ class MapperInTerminal : public ::testing::Test {
     if (!machine.Problem().empty()) GTEST_SKIP() << machine.Problem();
     terminal = machine.StartInTerminal(rows);
   }
-  bool RowHas(int row, const char* text) const {
-    return terminal->RowText(row).find(U32(text)) != std::u32string::npos;
-  }
+  bool RowHas(int row, const char* text) const { return terminal->RowShows(row, U32(text)); }
   // Waits for the main screen with its colours faded in.
   void MainScreen() {
     if (!WaitForMainScreen(*terminal)) ADD_FAILURE() << "no main screen:\n" << Screen();

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,8 +19,8 @@ namespace gk {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using test::ExitCode;
+using test::PressUntilExit;
 using test::PtyTerminal;
 using test::U8;
 using testing::ReadHostFile;
@@ -35,17 +34,6 @@ constexpr std::u32string_view kTitle = U"*** GORVASH KELBRUN Mapper v1.0 ***";
 // The text of the settings record's first field, the game directory.
 std::string StoredGameDirectory(const std::string& record) {
   return record.size() == 430 ? record.substr(1, static_cast<unsigned char>(record[0])) : "";
-}
-
-// Presses the key again and again until the program ends: a screen drops
-// the keys that come before it is ready for them.
-std::optional<int> PressUntilExit(PtyTerminal& terminal, std::string_view key) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    terminal.Type(key);
-    if (const auto status = terminal.WaitForExit(500ms)) return ExitCode(*status);
-  }
-  return std::nullopt;
 }
 
 // A game directory with the game's files and maps, and the Mapper's own

@@ -63,8 +63,7 @@ std::unique_ptr<test::PtyTerminal> MapperMachine::StartInTerminal(int rows,
 
 bool WaitForMainScreen(test::PtyTerminal& terminal) {
   const bool shown = terminal.WaitFor([&] {
-    return terminal.RowText(1).find(U"*** GORVASH KELBRUN Mapper v1.0 ***") !=
-               std::u32string::npos &&
+    return terminal.RowShows(1, U"*** GORVASH KELBRUN Mapper v1.0 ***") &&
            terminal.Background(1, 1) == test::vga::kBrown;
   });
   // The rest of the frame that coloured the first cell.

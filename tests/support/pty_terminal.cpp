@@ -52,6 +52,15 @@ std::string U8(std::u32string_view text) {
   return utf8;
 }
 
+std::optional<int> PressUntilExit(PtyTerminal& terminal, std::string_view key) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    terminal.Type(key);
+    if (const auto status = terminal.WaitForExit(500ms)) return ExitCode(*status);
+  }
+  return std::nullopt;
+}
+
 PtyTerminal::PtyTerminal(const std::string& program, const std::vector<std::string>& arguments,
                          const Options& options)
     : columns_(options.columns),
@@ -266,6 +275,10 @@ std::u32string PtyTerminal::ScreenText() const {
 
 bool PtyTerminal::Shows(std::u32string_view text) const {
   return ScreenText().find(text) != std::u32string::npos;
+}
+
+bool PtyTerminal::RowShows(int row, std::u32string_view text) const {
+  return RowText(row).find(text) != std::u32string::npos;
 }
 
 char32_t PtyTerminal::Glyph(int column, int row) const {

@@ -67,6 +67,7 @@ class PtyTerminal {
   std::u32string RowText(int row) const;  // 1-based; erased cells as blanks
   std::u32string ScreenText() const;      // all rows, joined by '\n'
   bool Shows(std::u32string_view text) const;
+  bool RowShows(int row, std::u32string_view text) const;  // 1-based
   char32_t Glyph(int column, int row) const;
   Rgb Foreground(int column, int row) const;
   Rgb Background(int column, int row) const;
@@ -129,6 +130,11 @@ std::string U8(std::u32string_view text);
 inline int ExitCode(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+// Presses the key again and again until the program ends, for up to ten
+// seconds, and gives its exit code: a screen drops the keys that come
+// before it is ready for them.
+std::optional<int> PressUntilExit(PtyTerminal& terminal, std::string_view key);
 
 // The bytes xterm's keyboard sends for keys that are no plain character.
 namespace keys {

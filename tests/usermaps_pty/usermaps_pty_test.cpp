@@ -41,8 +41,7 @@ class UsermapsInTerminal : public ::testing::Test {
     terminal->Settle(100ms);  // the rest of the browser's frame
   }
   void WaitForRow1(const char* text) {
-    if (!terminal->WaitFor(
-            [&] { return terminal->RowText(1).find(U32(text)) != std::u32string::npos; })) {
+    if (!terminal->WaitFor([&] { return terminal->RowShows(1, U32(text)); })) {
       ADD_FAILURE() << "no " << text << " on row 1:\n" << Screen();
     }
     terminal->Settle(100ms);  // the rest of the frame
@@ -83,8 +82,7 @@ TEST_F(UsermapsInTerminal, BrowsesADirectoryOfRealMaps) {
   EXPECT_EQ(terminal->Foreground(10, 2), kLightBlue);
   EXPECT_EQ(terminal->Foreground(2, 4), kWhite);
   EXPECT_EQ(terminal->Background(2, 4), kBlack);
-  EXPECT_NE(terminal->RowText(1).find(U"Maps:   4"), std::u32string::npos)
-      << U8(terminal->RowText(1));
+  EXPECT_TRUE(terminal->RowShows(1, U"Maps:   4")) << U8(terminal->RowText(1));
   EXPECT_EQ(terminal->Foreground(1, 1), kYellow);
   EXPECT_EQ(terminal->Background(1, 1), kBlue);
   EXPECT_EQ(terminal->Foreground(1, 25), kYellow);
@@ -98,7 +96,7 @@ TEST_F(UsermapsInTerminal, BrowsesADirectoryOfRealMaps) {
   WaitForRow1("SEWER [158 Kb]");
   terminal->Type(keys::kEnter);
   ASSERT_TRUE(WaitForMainScreen(*terminal)) << Screen();
-  EXPECT_NE(terminal->RowText(9).find(U"SEWER"), std::u32string::npos) << Screen();
+  EXPECT_TRUE(terminal->RowShows(9, U"SEWER")) << Screen();
   terminal->Type(keys::kEscape);
   ExpectExitCodeZero();
 }
@@ -126,8 +124,7 @@ TEST_F(UsermapsInTerminal, ControlBytesInHostNamesChangeNoOtherCell) {
     EXPECT_EQ(terminal->Glyph(10, row), U'\u2502') << row;
     EXPECT_EQ(terminal->RowText(row).substr(0, 9), std::u32string(9, U' ')) << row;
   }
-  EXPECT_NE(terminal->RowText(25).find(U"Select <Enter>           Find <A-Z>"),
-            std::u32string::npos);
+  EXPECT_TRUE(terminal->RowShows(25, U"Select <Enter>           Find <A-Z>"));
   terminal->Type(keys::kDown);
   terminal->Type(keys::kDown);  // the information line of B<BS>S
   WaitForRow1("S [1 Kb]");

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -100,6 +99,13 @@ std::string OutputOf(const std::vector<std::string>& argv, const fs::path& direc
   return output;
 }
 
+// True when the text is the lower-case name in any case of its letters.
+bool IsNameInAnyCase(std::string_view text, std::string_view lowerCaseName) {
+  return text.size() == lowerCaseName.size() &&
+         std::equal(text.begin(), text.end(), lowerCaseName.begin(),
+                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
+}
+
 // The last line of the text with something on it, blanks cut.
 std::string LastLine(const std::string& text) {
   std::size_t end = text.find_last_not_of(" \t\r\n");
@@ -163,10 +169,7 @@ std::string WithoutAutoexec(std::string_view configuration) {
     if (first != std::string_view::npos && line[first] == '[') {
       const std::string_view rest = line.substr(first + 1);
       const std::string_view name = rest.substr(0, rest.find(']'));
-      inAutoexec =
-          name.size() == 8 && std::equal(name.begin(), name.end(), "autoexec", [](char a, char b) {
-            return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b;
-          });
+      inAutoexec = IsNameInAnyCase(name, "autoexec");
     }
     if (!inAutoexec) {
       kept += line;
@@ -214,12 +217,7 @@ std::optional<fs::path> GameDosBoxConfiguration(const fs::path& directory) {
   std::error_code error;
   for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
        entry.increment(error)) {
-    const std::string found = entry->path().filename().string();
-    const bool same = found.size() == name.size() &&
-                      std::equal(found.begin(), found.end(), name.begin(), [](char a, char b) {
-                        return std::tolower(static_cast<unsigned char>(a)) ==
-                               std::tolower(static_cast<unsigned char>(b));
-                      });
+    const bool same = IsNameInAnyCase(entry->path().filename().string(), name);
     if (same && entry->is_regular_file(error)) return entry->path();
   }
   return std::nullopt;

@@ -165,8 +165,7 @@ std::optional<std::string> DosBoxLaunch::Run(int terminalFd) {
   const fs::path resultFile = directory_ / "RESULT.TXT";
   std::error_code error;
   const bool launcherRan = fs::exists(resultFile, error);
-  std::ifstream in(resultFile, std::ios::binary);
-  const std::string result((std::istreambuf_iterator<char>(in)), {});
+  const std::string result = ReadFile(resultFile);
   if (result.size() >= 2 && result[0] == 'R')
     ended_ = ReturnCode{ProgramEnd::Normal, static_cast<std::uint8_t>(result[1])};
   if (result.size() >= 2 && result[0] == 'F')

@@ -8,16 +8,6 @@ void EventClock::Delay(std::uint32_t milliseconds) {
   events_.Wait({.deadline = deadline, .keyArrives = true, .requestCompletes = true});
 }
 
-std::uint32_t EventClock::WaitForRequestOrKey(std::uint32_t milliseconds) {
-  const auto start = std::chrono::steady_clock::now();
-  events_.Wait({.deadline = start + std::chrono::milliseconds(milliseconds),
-                .keyArrives = true,
-                .requestCompletes = true});
-  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - start);
-  return static_cast<std::uint32_t>(waited.count());
-}
-
 std::uint64_t EventClock::Milliseconds() {
   const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
   return static_cast<std::uint64_t>(

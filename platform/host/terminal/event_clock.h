@@ -13,7 +13,6 @@ class EventClock : public Clock {
 
   // Ends early when a key arrives or the pending IPX request completes.
   void Delay(std::uint32_t milliseconds) override;
-  std::uint32_t WaitForRequestOrKey(std::uint32_t milliseconds) override;
   std::uint64_t Milliseconds() override;
 
  private:

@@ -31,7 +31,6 @@ class SilentSpeaker : public Speaker {
 class StillClock : public Clock {
  public:
   void Delay(std::uint32_t) override {}
-  std::uint32_t WaitForRequestOrKey(std::uint32_t) override { return 0; }
   std::uint64_t Milliseconds() override { return 0; }
 };
 

@@ -46,10 +46,9 @@ class InputKeyboard : public Keyboard {
 class TunnelClock : public Clock {
  public:
   explicit TunnelClock(IpxTunnelDriver& driver) : driver_(driver) {}
-  void Delay(std::uint32_t milliseconds) override { WaitForRequestOrKey(milliseconds); }
-  std::uint32_t WaitForRequestOrKey(std::uint32_t milliseconds) override {
-    const auto start = std::chrono::steady_clock::now();
-    const auto deadline = start + std::chrono::milliseconds(milliseconds);
+  void Delay(std::uint32_t milliseconds) override {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
       const auto now = std::chrono::steady_clock::now();
       const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now);
@@ -61,9 +60,6 @@ class TunnelClock : public Clock {
       if (fds[0].revents != 0 && driver_.Service()) break;
       if (fds[1].revents != 0) break;
     }
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now() - start)
-                                          .count());
   }
   std::uint64_t Milliseconds() override {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
