@@ -13,16 +13,17 @@ namespace {
 bool LineContains(std::string_view line, std::string_view key) {
   return !key.empty() && line.find(key) != std::string_view::npos;
 }
-
-std::string WithoutTrailingSpaces(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 }  // namespace
 
 std::string TemporaryFileName(std::string_view fileName) {
   const PathParts parts = SplitPath(fileName);
   return Text<79>(parts.directory + parts.name + ".666").Str();
+}
+
+std::string ValueOfKeyLine(std::string_view line, std::size_t keyLength) {
+  std::string value(line.substr(keyLength));
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  return value;
 }
 
 std::string ReadKeyValue(Platform& platform, std::string_view fileName, std::string_view key) {
@@ -34,11 +35,11 @@ std::string ReadKeyValue(Platform& platform, std::string_view fileName, std::str
   std::string value;
   while (!reader.AtEnd()) {
     const std::string line = reader.ReadHead();
-    if (LineContains(line, key)) value = line.substr(key.size());
+    if (LineContains(line, key)) value = ValueOfKeyLine(line, key.size());
     reader.SkipRest();
   }
   CheckDos(platform, platform.files.Close(handle));
-  return WithoutTrailingSpaces(std::move(value));
+  return value;
 }
 
 void ReplaceKeyLine(Platform& platform, std::string_view fileName, std::string_view key,

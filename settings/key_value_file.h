@@ -23,6 +23,10 @@ class DosFileWriter;
 // fatal.
 std::string ReadKeyValue(Platform& platform, std::string_view fileName, std::string_view key);
 
+// The value of a line that contains a key: the part behind its first
+// key-length characters, without trailing spaces.
+std::string ValueOfKeyLine(std::string_view line, std::size_t keyLength);
+
 // Replaces the first line containing the key by the new line (with the line
 // end of the line it replaces) and passes every other byte through
 // unchanged, long lines, their own line ends and anything behind a byte 1Ah

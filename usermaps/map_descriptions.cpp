@@ -108,9 +108,8 @@ std::string ValueOfLineAt(Platform& platform, const std::string& file, std::uint
   CheckDos(platform, platform.files.Seek(handle, static_cast<std::int32_t>(start),
                                          SeekOrigin::Start, position));
   DosLineReader reader(platform, handle);
-  std::string value = reader.ReadHead().substr(keyLength);
+  std::string value = ValueOfKeyLine(reader.ReadHead(), keyLength);
   CheckDos(platform, platform.files.Close(handle));
-  while (!value.empty() && value.back() == ' ') value.pop_back();
   return value;
 }
 

@@ -4,15 +4,14 @@
 // first time. Prints TABLE lines for the benchmark table.
 
 #include <benchmark/benchmark.h>
-#include <dirent.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
+#include "bench/bare_listing.h"
 #include "bench/table_line.h"
 #include "platform/host/dosfs/directory_names.h"
 #include "platform/host/dosfs/host_dos_files.h"
@@ -70,14 +69,7 @@ void BM_BareListing(benchmark::State& state) {
   FillMaps(tree);
   const std::string directory = (tree.root() / "maps").string();
   for (auto _ : state) {
-    DIR* stream = opendir(directory.c_str());
-    int found = 0;
-    while (const dirent* entry = readdir(stream)) {
-      struct stat info {};
-      if (fstatat(dirfd(stream), entry->d_name, &info, 0) == 0) ++found;
-    }
-    closedir(stream);
-    benchmark::DoNotOptimize(found);
+    benchmark::DoNotOptimize(gk::bench::ListWithAttributes(directory.c_str()));
   }
 }
 BENCHMARK(BM_BareListing)->Unit(benchmark::kMicrosecond);

@@ -5,7 +5,6 @@
 // in a directory of 100,000 maps against the same keys in a small
 // directory. Prints TABLE lines for the benchmark table.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bare_listing.h"
 #include "bench/table_line.h"
 #include "platform/keyboard.h"
 #include "platform/virtual/virtual_platform.h"
@@ -91,13 +91,7 @@ void UseDirectories() {
 // listing must read them.
 double BareListing(const fs::path& directory) {
   const auto start = Clock::now();
-  DIR* stream = opendir(directory.c_str());
-  int entries = 0;
-  while (const dirent* entry = readdir(stream)) {
-    struct stat info {};
-    if (fstatat(dirfd(stream), entry->d_name, &info, 0) == 0) ++entries;
-  }
-  closedir(stream);
+  const int entries = gk::bench::ListWithAttributes(directory.c_str());
   return entries > 0 ? MillisecondsSince(start) : 0;
 }
 

@@ -15,15 +15,6 @@ struct Input {
   std::string content;
 };
 
-std::string TakeCounted(std::string_view& data, std::size_t limit) {
-  if (data.empty()) return {};
-  const std::size_t length =
-      std::min<std::size_t>(static_cast<std::uint8_t>(data[0]) % limit, data.size() - 1);
-  std::string part(data.substr(1, length));
-  data.remove_prefix(1 + length);
-  return part;
-}
-
 Input Parse(std::string_view data) {
   Input input;
   input.key = TakeCounted(data, 40);

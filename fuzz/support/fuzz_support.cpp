@@ -1,6 +1,7 @@
 // The fuzz targets' shared checks, file access and seed writing.
 #include "fuzz/support/fuzz_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +26,20 @@ void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TakeCounted(std::string_view& data, std::size_t limit) {
+  if (data.empty()) return {};
+  const std::size_t length =
+      std::min<std::size_t>(static_cast<std::uint8_t>(data[0]) % limit, data.size() - 1);
+  std::string part(data.substr(1, length));
+  data.remove_prefix(1 + length);
+  return part;
+}
+
+std::string WithoutTrailingSpaces(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 }  // namespace gk::fuzz

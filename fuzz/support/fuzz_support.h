@@ -22,4 +22,10 @@ void Require(bool condition, std::string_view what);
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 
+// Takes a counted part off the front of the input: a length byte (taken
+// modulo `limit`) and up to that many bytes.
+std::string TakeCounted(std::string_view& data, std::size_t limit);
+
+std::string WithoutTrailingSpaces(std::string text);
+
 }  // namespace gk::fuzz

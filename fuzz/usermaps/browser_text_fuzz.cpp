@@ -38,11 +38,6 @@ std::string Encode(const Input& input) {
   return static_cast<char>(input.name.size()) + input.name + input.description;
 }
 
-std::string WithoutTrailingSpaces(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 std::string RowsFrom(TextMemory& text, int first) {
   std::string characters;
   for (int row = first; row <= text.rows; ++row) {

@@ -24,20 +24,17 @@ struct Input {
   std::string content;
 };
 
-std::string TakeCounted(std::string_view& data, std::size_t limit) {
-  if (data.empty()) return {};
-  const std::size_t length =
-      std::min<std::size_t>(static_cast<std::uint8_t>(data[0]) % limit, data.size() - 1);
-  std::string part(data.substr(1, length));
-  data.remove_prefix(1 + length);
+// A counted part without line ends.
+std::string TakeLine(std::string_view& data, std::size_t limit) {
+  std::string part = TakeCounted(data, limit);
   std::erase_if(part, [](char c) { return c == '\r' || c == '\n' || c == '\x1a'; });
   return part;
 }
 
 Input Parse(std::string_view data) {
   Input input;
-  input.name = TakeCounted(data, 13);
-  input.description = TakeCounted(data, 80);
+  input.name = TakeLine(data, 13);
+  input.description = TakeLine(data, 80);
   input.content = std::string(data);
   return input;
 }
@@ -45,11 +42,6 @@ Input Parse(std::string_view data) {
 std::string Encode(const Input& input) {
   return static_cast<char>(input.name.size()) + input.name +
          static_cast<char>(input.description.size()) + input.description + input.content;
-}
-
-std::string WithoutTrailingSpaces(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
 }
 
 // The file as one written long ago, so that lookups go through the index.

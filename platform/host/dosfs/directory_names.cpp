@@ -104,8 +104,7 @@ void DirectoryNames::NameIndex::Clear() {
 }
 
 void DirectoryNames::PutDosName(std::size_t index) {
-  presentByDosName_.Put(static_cast<std::uint32_t>(index),
-                        [this](std::uint32_t i) { return DosNameOf(i); });
+  presentByDosName_.Put(static_cast<std::uint32_t>(index), DosNames());
 }
 
 void DirectoryNames::Update(const std::vector<std::string>& hostNames) {
@@ -127,7 +126,7 @@ void DirectoryNames::Update(std::span<const std::string_view> hostNames,
     entries_[i].present = false;
   }
   presentByDosName_.Clear();
-  const NameIndex::NameOf hostNameOf = [this](std::uint32_t i) { return HostNameOf(i); };
+  const NameIndex::NameOf hostNameOf = HostNames();
   std::vector<std::uint32_t> fresh;  // positions in hostNames
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
     const std::string_view hostName = hostNames[i];
@@ -157,7 +156,7 @@ void DirectoryNames::Update(std::span<const std::string_view> hostNames,
   }
   entries_.reserve(entries_.size() + fresh.size());
   byHostName_.Reserve(fresh.size(), hostNameOf);
-  presentByDosName_.Reserve(fresh.size(), [this](std::uint32_t i) { return DosNameOf(i); });
+  presentByDosName_.Reserve(fresh.size(), DosNames());
   for (const std::uint32_t position : fresh) {
     const std::size_t index = entries_.size();
     entries_.push_back(Entry{std::string(hostNames[position]), {}, true, false});
@@ -201,9 +200,7 @@ void DirectoryNames::Name(Entry& entry) {
 }
 
 bool DirectoryNames::IsTaken(std::string_view dosName) const {
-  if (presentByDosName_.Find(dosName, [this](std::uint32_t i) { return DosNameOf(i); })) {
-    return true;
-  }
+  if (presentByDosName_.Find(dosName, DosNames())) return true;
   const auto alias = FirstAliasNotBefore(dosName);
   return alias != aliases_.end() && alias->name == dosName;
 }
@@ -251,8 +248,7 @@ unsigned DirectoryNames::NextAliasNumber(std::string_view candidate) const {
 }
 
 const DirectoryNames::Entry* DirectoryNames::Find(std::string_view upperName) const {
-  const std::optional<std::uint32_t> byDos =
-      presentByDosName_.Find(upperName, [this](std::uint32_t i) { return DosNameOf(i); });
+  const std::optional<std::uint32_t> byDos = presentByDosName_.Find(upperName, DosNames());
   if (byDos) return &entries_[*byDos];
   for (const Entry& entry : entries_) {
     if (entry.present && UpperAscii(entry.hostName) == upperName) return &entry;
@@ -261,8 +257,7 @@ const DirectoryNames::Entry* DirectoryNames::Find(std::string_view upperName) co
 }
 
 const DirectoryNames::Entry* DirectoryNames::FindHostName(std::string_view hostName) const {
-  const std::optional<std::uint32_t> known =
-      byHostName_.Find(hostName, [this](std::uint32_t i) { return HostNameOf(i); });
+  const std::optional<std::uint32_t> known = byHostName_.Find(hostName, HostNames());
   if (!known || !entries_[*known].present) return nullptr;
   return &entries_[*known];
 }

@@ -99,8 +99,13 @@ class DirectoryNames {
   unsigned NextAliasNumber(std::string_view candidate) const;
   static std::size_t ComparedLength(std::string_view candidate, const Alias& alias);
 
-  std::string_view HostNameOf(std::uint32_t index) const { return entries_[index].hostName; }
-  std::string_view DosNameOf(std::uint32_t index) const { return entries_[index].dosName; }
+  // The name of an entry index by which each of the two indices looks it up.
+  NameIndex::NameOf HostNames() const {
+    return [this](std::uint32_t index) -> std::string_view { return entries_[index].hostName; };
+  }
+  NameIndex::NameOf DosNames() const {
+    return [this](std::uint32_t index) -> std::string_view { return entries_[index].dosName; };
+  }
   void PutDosName(std::size_t index);
 
   std::vector<Entry> entries_;
