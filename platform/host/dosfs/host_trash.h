@@ -24,7 +24,7 @@ bool MoveIntoTrashDirectory(const std::string& hostFile, const std::string& tras
                             const std::string& pathInInfo, TrashStep step);
 }  // namespace dosfs
 
-// The trash of the freedesktop.org trash layout. A file goes to the
+// The user's trash, laid out as freedesktop.org desktops keep it. A file goes to the
 // home trash when that lies on the file's file system, else to
 // TOPDIR/.Trash-UID on the file's own volume; where neither can be written,
 // it is deleted. Its TRASH/info/NAME.trashinfo is made first (exclusively,
