@@ -18,17 +18,6 @@ std::string EmptyMap() {
   return std::string("\x07\0\0\0", 4) + std::string(22, '\0');
 }
 
-// The screen for failure messages, non-ASCII glyphs as '?'.
-std::string U8(std::u32string_view text) {
-  std::string out;
-  for (char32_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
-  return out;
-}
-
-bool RowHas(const PtyTerminal& terminal, int row, std::u32string_view text) {
-  return terminal.RowText(row).find(text) != std::u32string::npos;
-}
-
 // The 25-row screens show row 1 and row 25 pinned and the rows between
 // through the window; the 50-row help shows from its top, and the wheel
 // brings its lower lines.
@@ -44,18 +33,18 @@ TEST(MapperInDefaultSize, TheMainScreenTheBrowserAndTheHelpAreUsable) {
   PtyTerminal terminal(machine.Binary().string(), {}, options);
 
   ASSERT_TRUE(terminal.WaitFor([&] {
-    return RowHas(terminal, 1, U"GORVASH KELBRUN Mapper") &&
-           RowHas(terminal, 24, U"Quenwick Mapworks") &&
+    return terminal.RowShows(1, U"GORVASH KELBRUN Mapper") &&
+           terminal.RowShows(24, U"Quenwick Mapworks") &&
            terminal.Background(1, 1) == Rgb{0xAA, 0x55, 0x00};  // faded in
   })) << U8(terminal.ScreenText());
   EXPECT_FALSE(terminal.Shows(U"needs a terminal"));
 
   terminal.Type("u");
   ASSERT_TRUE(terminal.WaitFor([&] {
-    return RowHas(terminal, 24, U"Select <Enter>") && RowHas(terminal, 1, U"Directory:");
+    return terminal.RowShows(24, U"Select <Enter>") && terminal.RowShows(1, U"Directory:");
   })) << U8(terminal.ScreenText());
   terminal.Type("\x1b[B");  // Down to the map: row 1 is its information line
-  ASSERT_TRUE(terminal.WaitFor([&] { return RowHas(terminal, 1, U"ARENA [1 Kb]"); }))
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.RowShows(1, U"ARENA [1 Kb]"); }))
       << U8(terminal.ScreenText());
 
   terminal.Type("\x1bOP");  // F1
@@ -66,9 +55,9 @@ TEST(MapperInDefaultSize, TheMainScreenTheBrowserAndTheHelpAreUsable) {
   EXPECT_TRUE(terminal.WaitForText(U"ESC  -> Quit Mapper")) << U8(terminal.ScreenText());
 
   terminal.Type(" ");
-  ASSERT_TRUE(terminal.WaitFor([&] { return RowHas(terminal, 24, U"Select <Enter>"); }));
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.RowShows(24, U"Select <Enter>"); }));
   terminal.Type("\x1b");
-  ASSERT_TRUE(terminal.WaitFor([&] { return RowHas(terminal, 24, U"Quenwick Mapworks"); }));
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.RowShows(24, U"Quenwick Mapworks"); }));
   terminal.Settle(300ms);
   terminal.Type("\x1b");
   EXPECT_TRUE(terminal.WaitForExit(15s).has_value());
@@ -93,7 +82,7 @@ TEST(MapperInDefaultSize, TheFiftyRowBrowserKeepsTheWorkInView) {
   ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Background(1, 1) == Rgb{0xAA, 0x55, 0x00}; }));
   terminal.Settle(300ms);
   terminal.Type("u");
-  ASSERT_TRUE(terminal.WaitFor([&] { return RowHas(terminal, 25, U"Select <Enter>"); }))
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.RowShows(25, U"Select <Enter>"); }))
       << U8(terminal.ScreenText());
 
   terminal.Type("\x1b[F");  // End
@@ -103,7 +92,7 @@ TEST(MapperInDefaultSize, TheFiftyRowBrowserKeepsTheWorkInView) {
       const std::size_t at = terminal.RowText(row).find(U"M184");
       if (at != std::u32string::npos &&
           terminal.Background(static_cast<int>(at) + 1, row) == Rgb{0xAA, 0x00, 0x00}) {
-        return RowHas(terminal, 1, U"M184 [1 Kb]");
+        return terminal.RowShows(1, U"M184 [1 Kb]");
       }
     }
     return false;
@@ -112,7 +101,7 @@ TEST(MapperInDefaultSize, TheFiftyRowBrowserKeepsTheWorkInView) {
   terminal.Type("\x1b[2~");  // Ins
   ASSERT_TRUE(terminal.WaitFor([&] {
     for (int top = 2; top + 2 < 25; ++top) {
-      if (RowHas(terminal, top, U"< Enter comment for M184 >") &&
+      if (terminal.RowShows(top, U"< Enter comment for M184 >") &&
           terminal.Glyph(4, top) == U'\u2554' && terminal.Glyph(4, top + 2) == U'\u255A') {
         return true;
       }
@@ -121,7 +110,7 @@ TEST(MapperInDefaultSize, TheFiftyRowBrowserKeepsTheWorkInView) {
   })) << U8(terminal.ScreenText());
   EXPECT_TRUE(terminal.CursorVisible());
   terminal.Type("kept\r");
-  ASSERT_TRUE(terminal.WaitFor([&] { return RowHas(terminal, 1, U"kept [1 Kb]"); }))
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.RowShows(1, U"kept [1 Kb]"); }))
       << U8(terminal.ScreenText());
   terminal.Type("\x1b");
   terminal.Settle(300ms);

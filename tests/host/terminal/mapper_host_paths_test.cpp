@@ -72,13 +72,6 @@ class MapperHostPathsTest : public ::testing::Test {
     }
     return false;
   }
-  static std::optional<int> EscUntilExit(PtyTerminal& terminal) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-      terminal.Type(kEsc);
-      if (auto status = terminal.WaitForExit(std::chrono::seconds(1))) return status;
-    }
-    return std::nullopt;
-  }
 
   TemporaryDirectory scratch_;
   fs::path demo_;
@@ -151,7 +144,7 @@ TEST_F(MapperHostPathsTest, ADriveOfTheSettingsFileHoldsAcrossStarts) {
     terminal.Settle();
     terminal.Type("M:\r");
     ASSERT_TRUE(terminal.WaitForText(kMainTitle)) << U8(terminal.ScreenText());
-    ASSERT_TRUE(EscUntilExit(terminal).has_value());
+    ASSERT_TRUE(PressUntilExit(terminal, kEsc).has_value());
   }
   PtyTerminal terminal(mapper_.Path(), {}, Options({}));
   ASSERT_TRUE(terminal.WaitForText(kMainTitle)) << U8(terminal.ScreenText());
@@ -183,9 +176,9 @@ TEST_F(MapperHostPathsTest, TheLineAfterTheEndNamesTheServerThatDidNotAnswer) {
   ASSERT_TRUE(terminal.WaitForText(kMainTitle)) << U8(terminal.ScreenText());
   ASSERT_TRUE(TypeUntil(terminal, kAltS, U"IPX not loaded !")) << U8(terminal.ScreenText());
   terminal.Settle(2500ms);
-  const auto status = EscUntilExit(terminal);
+  const auto status = PressUntilExit(terminal, kEsc);
   ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(*status, 0);
   EXPECT_NE(terminal.Output().find("IPX: the tunnel server 127.0.0.1:9 did not answer (set in " +
                                    SettingsFile().string() + ":2)"),
             std::string::npos)
