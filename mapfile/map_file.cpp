@@ -124,16 +124,25 @@ SpriteRecord MapFileReader::Sprite(std::uint32_t sectors, std::uint32_t walls, s
           Int16At(&bytes[map_layout::kSpriteHighTag])};
 }
 
-bool IsValidMapFile(Platform& platform, std::string_view path) {
-  MapFileReader map(platform, path);
+namespace {
+
+// Open, at least as long as an empty map, and of version 7.
+bool IsValidMap(MapFileReader& map) {
   return map.IsOpen() && map.Size() >= map_layout::kEmptyMapSize &&
          map.Header().version == map_layout::kVersion;
 }
 
+}  // namespace
+
+bool IsValidMapFile(Platform& platform, std::string_view path) {
+  MapFileReader map(platform, path);
+  return IsValidMap(map);
+}
+
 bool IsWholeMapFile(Platform& platform, std::string_view path) {
   using namespace map_layout;
-  if (!IsValidMapFile(platform, path)) return false;
   MapFileReader map(platform, path);
+  if (!IsValidMap(map)) return false;
   const std::uint32_t size = map.Size();
   const std::uint32_t sectors = map.Header().sectorCount;
   if (WallCountAt(sectors) + 2 > size) return false;

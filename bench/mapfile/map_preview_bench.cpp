@@ -34,22 +34,9 @@ constexpr int kRedrawsPerPreview = 10;
 // (two a side, as in the demo's grid), the walls inside two-sided, and one
 // room of 15 walls.
 mapbuilder::MapBuilder LargestMap() {
-  constexpr std::int32_t kCell = 1024, kHalf = kCell / 2;
+  constexpr std::int32_t kCell = 1024;
   constexpr int kColumns = 91, kRows = 90;
-  mapbuilder::MapBuilder map;
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
-      const std::int32_t x = column * kCell, y = row * kCell;
-      map.AddSector({{x, y},
-                     {x + kHalf, y},
-                     {x + kCell, y},
-                     {x + kCell, y + kHalf},
-                     {x + kCell, y + kCell},
-                     {x + kHalf, y + kCell},
-                     {x, y + kCell},
-                     {x, y + kHalf}});
-    }
-  }
+  mapbuilder::MapBuilder map = mapbuilder::GridRooms(kColumns, kRows);
   const auto outside = [](std::int32_t value, std::int32_t last) {
     return value == 0 || value == last;
   };

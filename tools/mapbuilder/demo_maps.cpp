@@ -8,6 +8,9 @@ namespace gk::mapbuilder {
 
 namespace {
 
+// The side of one room of the grid maps.
+constexpr std::int32_t kCell = 1024;
+
 // Tile numbers of the game's objects.
 constexpr std::int16_t kPlayerStart = 3845;
 constexpr std::int16_t kRespawn = 9;
@@ -103,8 +106,7 @@ MapBuilder ArenaMap() {
   return map;
 }
 
-MapBuilder GridMap(int columns, int rows) {
-  constexpr std::int32_t kCell = 1024;
+MapBuilder GridRooms(int columns, int rows) {
   constexpr std::int32_t kHalf = kCell / 2;
   MapBuilder map;
   for (int row = 0; row < rows; ++row) {
@@ -121,9 +123,14 @@ MapBuilder GridMap(int columns, int rows) {
                      {x, y + kHalf}});
     }
   }
+  return map;
+}
+
+MapBuilder GridMap(int columns, int rows) {
+  MapBuilder map = GridRooms(columns, rows);
   map.Join();
-  map.startX = kHalf;
-  map.startY = kHalf;
+  map.startX = kCell / 2;
+  map.startY = kCell / 2;
   return map;
 }
 

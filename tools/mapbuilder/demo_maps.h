@@ -17,6 +17,9 @@ MapBuilder ArenaMap();
 // room open to its neighbours: columns x rows sectors, 8 walls each.
 MapBuilder GridMap(int columns, int rows);
 
+// The rooms of that grid alone: not joined, no start point.
+MapBuilder GridRooms(int columns, int rows);
+
 struct DemoMap {
   std::string hostName;     // the file name on the host
   std::string dosName;      // its 8.3 name without ".MAP", the description key

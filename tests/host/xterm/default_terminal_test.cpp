@@ -95,9 +95,10 @@ class DefaultTerminal : public ::testing::TestWithParam<XTerminalKind> {
         .has_value();
   }
 
-  // Quits from the main screen and checks that the terminal's modes are
-  // the ones from before the Mapper.
+  // Quits from the main screen, after a pause that lets it settle, and
+  // checks that the terminal's modes are the ones from before the Mapper.
   void QuitAndExpectModesBack(const XTerminal& terminal) {
+    std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(terminal.TypeKeys({"Escape"}));
     const std::string after = WaitForFile(After());
     const std::string before = testing::ReadHostFile(Before());
@@ -195,7 +196,6 @@ TEST_P(DefaultTerminal, AltKeysAndAccentedLettersReachTheMapper) {
 
   ASSERT_TRUE(terminal->TypeKeys({"Escape"}));
   ASSERT_TRUE(AtMainScreen(*terminal));
-  std::this_thread::sleep_for(500ms);
   QuitAndExpectModesBack(*terminal);
 }
 
@@ -230,7 +230,6 @@ TEST_P(DefaultTerminal, TheHelpShowsInTwentyFourRowsAndTheWheelScrollsIt) {
   ASSERT_TRUE(terminal->WaitFor([&](const RgbImage& image) {
     return Near(terminal->CellColour(image, 30, 10), kBlue);
   })) << "the main screen did not come back";
-  std::this_thread::sleep_for(500ms);
   QuitAndExpectModesBack(*terminal);
 }
 
@@ -259,7 +258,6 @@ TEST_P(DefaultTerminal, AroundTheScreenIsBlack) {
   EXPECT_TRUE(terminal->WaitFor(outsideIsBlack)) << "the browser";
   ASSERT_TRUE(terminal->TypeKeys({"Escape"}));
   ASSERT_TRUE(AtMainScreen(*terminal));
-  std::this_thread::sleep_for(500ms);
   QuitAndExpectModesBack(*terminal);
 }
 

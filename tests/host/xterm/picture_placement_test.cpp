@@ -73,6 +73,20 @@ class MapperWindow {
   std::string problem_;
 };
 
+// Waits up to 15 s for the window to show the picture as the renderer places
+// it for those properties; the last comparison is left in difference.
+bool ShowsPicture(XTerminal& terminal, const Framebuffer& picture,
+                  const TerminalProperties& properties, Difference& difference) {
+  return terminal
+      .WaitFor(
+          [&](const RgbImage& image) {
+            difference = Compare(image, picture, properties);
+            return difference.pixels == 0;
+          },
+          15s)
+      .has_value();
+}
+
 struct PlacementCase {
   const char* name;
   XTerminalKind kind;
@@ -136,13 +150,7 @@ TEST_P(RealTerminalPlacement, CentredWithinTheLimitAndBlackAround) {
 
   ASSERT_TRUE(terminal.TypeKeys({"Tab"}));
   Difference difference;
-  const auto shown = terminal.WaitFor(
-      [&](const RgbImage& image) {
-        difference = Compare(image, pictures[0], properties);
-        return difference.pixels == 0;
-      },
-      15s);
-  EXPECT_TRUE(shown) << difference.Describe();
+  EXPECT_TRUE(ShowsPicture(terminal, pictures[0], properties, difference)) << difference.Describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,13 +190,7 @@ TEST_P(RealTerminalResize, FollowsAResizeDuringThePreview) {
       .pixelHeight = 25 * cellHeight,
       .picture = c.kind == XTerminalKind::Kitty ? PictureProtocol::Kitty : PictureProtocol::Sixel};
   Difference difference;
-  ASSERT_TRUE(terminal.WaitFor(
-      [&](const RgbImage& image) {
-        difference = Compare(image, pictures[0], before);
-        return difference.pixels == 0;
-      },
-      15s))
-      << difference.Describe();
+  ASSERT_TRUE(ShowsPicture(terminal, pictures[0], before, difference)) << difference.Describe();
 
   TerminalProperties after = before;
   after.columns = 90;
@@ -196,13 +198,7 @@ TEST_P(RealTerminalResize, FollowsAResizeDuringThePreview) {
   after.pixelWidth = after.columns * cellWidth;
   after.pixelHeight = after.rows * cellHeight;
   ASSERT_TRUE(terminal.ResizeWindow(after.pixelWidth, after.pixelHeight));
-  EXPECT_TRUE(terminal.WaitFor(
-      [&](const RgbImage& image) {
-        difference = Compare(image, pictures[0], after);
-        return difference.pixels == 0;
-      },
-      15s))
-      << difference.Describe();
+  EXPECT_TRUE(ShowsPicture(terminal, pictures[0], after, difference)) << difference.Describe();
   ASSERT_TRUE(terminal.TypeKeys({"Escape"}));
   EXPECT_TRUE(terminal.WaitFor([&](const RgbImage& image) {
     return Near(terminal.CellColour(image, 1, 3), kRed);
