@@ -171,20 +171,26 @@ const HostDosFiles::Listing* HostDosFiles::ListingOf(const std::string& hostDire
     return &listing;
   }
   listing.listed = false;
-  const dosfs::DirectoryNames::Entry* first = nullptr;
+  auto order = std::make_shared<SearchOrder>();
   {
     // Let go of the host's listing before the sort needs its keys.
     dosfs::HostListing listed;
     error = dosfs::ListHostDirectory(hostDirectory, listed);
     if (error != 0) return nullptr;
-    listing.names.Update(listed.names, &listing.byName);
-    first = listing.names.Entries().data();
-    listing.kinds.assign(listing.names.Entries().size(), EntryKind::Missing);
-    for (std::size_t i = 0; i < listing.byName.size(); ++i) {
-      listing.kinds[listing.byName[i]] = listed.kinds[i];
+    listing.names.Update(listed.names, &order->byName);
+    order->kinds.assign(listing.names.Entries().size(), EntryKind::Missing);
+    for (std::size_t i = 0; i < order->byName.size(); ++i) {
+      order->kinds[order->byName[i]] = listed.kinds[i];
     }
   }
-  SortByName(listing.byName, first);
+  SortByName(order->byName, listing.names.Entries().data());
+  for (const std::uint32_t index : order->byName) {
+    const EntryKind kind = order->kinds[index];
+    if (kind == EntryKind::Directory || kind == EntryKind::Missing) {
+      order->directoriesByName.push_back(index);
+    }
+  }
+  listing.order = std::move(order);
   listing.version = version;
   listing.listed = known;
   return &listing;
@@ -463,36 +469,31 @@ DosError HostDosFiles::SetAttributes(std::string_view path, std::uint8_t attribu
 
 // ---- Directory search ----
 
-// A search lists its matches by name and kind when it starts and reads
-// each entry's attributes when it returns it, so that a search that stops
-// early, or passes over most entries, reads only what it returns.
+// A search returns the directories by name, "." and ".." among them, and
+// then the files by name, as DOSBox orders them. It walks its listing's
+// order as it goes, matching each entry and reading its attributes when it
+// reaches it, so that a search that stops early reads only what it returns.
 struct HostDosFiles::Search : DosSearch {
-  static constexpr std::uint32_t kDot = std::numeric_limits<std::uint32_t>::max();
-  static constexpr std::uint32_t kDotDot = kDot - 1;
-  struct Match {
-    std::uint32_t entry = 0;  // of the directory's names, or kDot or kDotDot
-    bool isDirectory = false;
-  };
-
   ~Search() override {
     if (directory >= 0) close(directory);
   }
-  std::string_view DosName(const Match& match) const {
-    if (match.entry == kDot) return ".";
-    if (match.entry == kDotDot) return "..";
-    return names->Entries()[match.entry].dosName;
-  }
-  std::string_view HostName(const Match& match) const {
-    return match.entry >= kDotDot ? DosName(match) : names->Entries()[match.entry].hostName;
-  }
-  // The next match that still is a file or directory the search shows.
   bool Next(DosDirEntry& entry);
 
   const dosfs::DirectoryNames* names = nullptr;  // kept by the file services
+  std::shared_ptr<const SearchOrder> order;
   int directory = -1;
+  dosfs::PaddedName pattern{};
   std::uint8_t excluded = 0;
-  std::vector<Match> matches;
-  std::size_t next = 0;
+  bool inFiles = false;  // past the directories
+  std::size_t next = 0;  // in the order of the part it is in
+  std::size_t dot = 0;   // the dot entry to come; kDots.size() when none
+  static constexpr std::array<std::string_view, 2> kDots = {".", ".."};
+
+ private:
+  bool Take(std::string_view dosName, std::string_view hostName, bool isDot, EntryKind kind,
+            DosDirEntry& entry) const;
+  bool NextDirectory(DosDirEntry& entry);
+  bool NextFile(DosDirEntry& entry);
 };
 
 namespace {
@@ -505,6 +506,63 @@ EntryKind StatAt(int directory, std::string_view name, struct stat& info) {
 
 }  // namespace
 
+// The entry as the search returns it, when it matches, still is of the
+// kind searched for (it may have gone, or turned into something else,
+// since the listing) and shows no attribute the search leaves out. A
+// hidden name is passed over before its stat.
+bool HostDosFiles::Search::Take(std::string_view dosName, std::string_view hostName, bool isDot,
+                                EntryKind kind, DosDirEntry& entry) const {
+  if (!dosfs::MatchesPattern(pattern, dosfs::PadName(dosName))) return false;
+  if (!isDot && (excluded & attr::kHidden) != 0 && hostName.front() == '.') return false;
+  struct stat info {};
+  if (StatAt(directory, hostName, info) != kind) return false;
+  entry = DirEntryOf(std::string(dosName), kind, info, isDot ? "" : hostName);
+  return (entry.attributes & excluded) == 0;
+}
+
+bool HostDosFiles::Search::NextDirectory(DosDirEntry& entry) {
+  const std::vector<std::uint32_t>& candidates = order->directoriesByName;
+  while (next < candidates.size() || dot < kDots.size()) {
+    if (next < candidates.size()) {
+      const dosfs::DirectoryNames::Entry& listed = names->Entries()[candidates[next]];
+      if (dot == kDots.size() || std::string_view(listed.dosName) < kDots[dot]) {
+        ++next;
+        if (Take(listed.dosName, listed.hostName, false, EntryKind::Directory, entry)) return true;
+        continue;
+      }
+    }
+    const std::string_view name = kDots[dot++];
+    if (Take(name, name, true, EntryKind::Directory, entry)) return true;
+  }
+  return false;
+}
+
+bool HostDosFiles::Search::NextFile(DosDirEntry& entry) {
+  // The next records are asked for from memory while the stat runs.
+  constexpr std::size_t kAhead = 8;
+  const std::vector<std::uint32_t>& candidates = order->byName;
+  while (next < candidates.size()) {
+    const std::uint32_t index = candidates[next++];
+    if (next + kAhead < candidates.size()) {
+      __builtin_prefetch(&names->Entries()[candidates[next + kAhead]]);
+    }
+    const EntryKind listedKind = order->kinds[index];
+    if (listedKind != EntryKind::File && listedKind != EntryKind::Missing) continue;
+    const dosfs::DirectoryNames::Entry& listed = names->Entries()[index];
+    if (Take(listed.dosName, listed.hostName, false, EntryKind::File, entry)) return true;
+  }
+  return false;
+}
+
+bool HostDosFiles::Search::Next(DosDirEntry& entry) {
+  if (!inFiles) {
+    if ((excluded & attr::kDirectory) == 0 && NextDirectory(entry)) return true;
+    inFiles = true;
+    next = 0;
+  }
+  return NextFile(entry);
+}
+
 std::shared_ptr<HostDosFiles::Search> HostDosFiles::StartSearch(const std::string& hostDirectory,
                                                                 bool isRoot,
                                                                 std::string_view pattern,
@@ -515,78 +573,19 @@ std::shared_ptr<HostDosFiles::Search> HostDosFiles::StartSearch(const std::strin
   if (listing == nullptr || attributeMask == attr::kVolumeLabel) return nullptr;
   auto search = std::make_shared<Search>();
   search->names = &listing->names;
+  search->order = listing->order;
   search->directory = open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (search->directory < 0) {
     error = errno;
     return nullptr;
   }
-  const dosfs::PaddedName padded = dosfs::PadPattern(dosfs::UpperAscii(pattern));
+  search->pattern = dosfs::PadPattern(dosfs::UpperAscii(pattern));
   // Normal files are always found; hidden, system and directory entries
   // only when the mask asks for them. Volume labels do not exist here.
   search->excluded = ~attributeMask & (attr::kHidden | attr::kSystem | attr::kDirectory);
-  const auto consider = [&](std::uint32_t index, EntryKind kind) {
-    const Search::Match match{index, false};
-    if (!dosfs::MatchesPattern(padded, dosfs::PadName(search->DosName(match)))) return;
-    const std::string_view hostName = search->HostName(match);
-    if ((search->excluded & attr::kHidden) != 0 && index < Search::kDotDot &&
-        hostName.front() == '.') {
-      return;
-    }
-    struct stat info {};
-    if (kind == EntryKind::Missing) kind = StatAt(search->directory, hostName, info);
-    if (kind != EntryKind::File && kind != EntryKind::Directory) return;
-    if (kind == EntryKind::Directory && (search->excluded & attr::kDirectory) != 0) return;
-    search->matches.push_back({index, kind == EntryKind::Directory});
-  };
-  // The records lie in the host's order, the indices in name order: each
-  // record is asked for from memory a few entries ahead.
-  constexpr std::size_t kAhead = 8;
-  const std::vector<std::uint32_t>& byName = listing->byName;
-  for (std::size_t i = 0; i < byName.size(); ++i) {
-    if (i + kAhead < byName.size())
-      __builtin_prefetch(&listing->names.Entries()[byName[i + kAhead]]);
-    consider(byName[i], listing->kinds[byName[i]]);
-  }
-  // DOSBox's order: the directories (with "." and ".."), then the files,
-  // each group by name.
-  std::stable_partition(search->matches.begin(), search->matches.end(),
-                        [](const Search::Match& match) { return match.isDirectory; });
-  if (!isRoot) {
-    const std::size_t listed = search->matches.size();
-    consider(Search::kDot, EntryKind::Directory);
-    consider(Search::kDotDot, EntryKind::Missing);
-    const auto byName = [&](const Search::Match& a, const Search::Match& b) {
-      if (a.isDirectory != b.isDirectory) return a.isDirectory;
-      return search->DosName(a) < search->DosName(b);
-    };
-    for (std::size_t dot = listed; dot < search->matches.size(); ++dot) {
-      const Search::Match match = search->matches[dot];
-      const auto place = std::lower_bound(
-          search->matches.begin(), search->matches.begin() + static_cast<long>(dot), match, byName);
-      std::rotate(place, search->matches.begin() + static_cast<long>(dot),
-                  search->matches.begin() + static_cast<long>(dot) + 1);
-    }
-  }
+  // The root has no dot entries.
+  search->dot = isRoot ? Search::kDots.size() : 0;
   return search;
-}
-
-bool HostDosFiles::Search::Next(DosDirEntry& entry) {
-  while (next < matches.size()) {
-    const Match& match = matches[next++];
-    // The next record comes from memory while the stat runs.
-    if (next < matches.size() && matches[next].entry < kDotDot) {
-      __builtin_prefetch(&names->Entries()[matches[next].entry]);
-    }
-    struct stat info {};
-    const std::string_view hostName = HostName(match);
-    const EntryKind kind = StatAt(directory, hostName, info);
-    // Gone, or turned into something else, since the search started.
-    if (kind != (match.isDirectory ? EntryKind::Directory : EntryKind::File)) continue;
-    entry =
-        DirEntryOf(std::string(DosName(match)), kind, info, match.entry >= kDotDot ? "" : hostName);
-    if ((entry.attributes & excluded) == 0) return true;
-  }
-  return false;
 }
 
 DosError HostDosFiles::FindFirst(std::string_view pattern, std::uint8_t attributeMask,

@@ -71,13 +71,21 @@ class HostDosFiles : public DosFiles {
  private:
   struct Located;
   struct Search;
-  // The names of a host directory, what its last listing said each entry
-  // is (by entry index) and the present entries by DOS name, kept while the
-  // directory is unchanged.
-  struct Listing {
-    dosfs::DirectoryNames names;
+  // The entries of one listing in the order searches return them: what the
+  // listing said each is (by entry index), all of them by DOS name, and by
+  // DOS name those that may be directories (listed as such, or unknown). A
+  // search keeps the order it started with, so that listing the directory
+  // again meanwhile leaves the search as it was.
+  struct SearchOrder {
     std::vector<dosfs::EntryKind> kinds;
     std::vector<std::uint32_t> byName;
+    std::vector<std::uint32_t> directoriesByName;
+  };
+  // The names of a host directory and the order of its last listing, kept
+  // while the directory is unchanged.
+  struct Listing {
+    dosfs::DirectoryNames names;
+    std::shared_ptr<const SearchOrder> order;
     FileVersion version;
     bool listed = false;
   };

@@ -245,6 +245,9 @@ TEST(DosBoxComparisonTest, SameNamesAndAnswersAsDosBox) {
   ASSERT_EQ(mkfifo((drive + "/fifolongname1").c_str(), 0644), 0);
   WriteHostFile(drive + "/sub/notes.txt", "");
   WriteHostFile(drive + "/sub/Second Note.txt", "");
+  // Names that sort before the dot entries, and after them.
+  fs::create_directory(drive + "/sub/!older");
+  fs::create_directory(drive + "/sub/newer");
 
   std::string log;
   const auto dosboxAnswers = ProbeInDosBox(base.Path(), kRequests, log);

@@ -115,13 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FindTest, DotEntriesInSubdirectoriesButNotInTheRoot) {
   WriteHostFile(Host("sub/e1l1.map"), "");
-  EXPECT_THAT(FindNames("SUB\\*.*"), ElementsAre(".", "..", "E1L1.MAP"));
+  // The dot entries take their place among the directories by name.
+  std::filesystem::create_directory(Host("sub/!old"));
+  std::filesystem::create_directory(Host("sub/new"));
+  EXPECT_THAT(FindNames("SUB\\*.*"), ElementsAre("!OLD", ".", "..", "NEW", "E1L1.MAP"));
   EXPECT_THAT(FindNames("sub/*.*", 0), ElementsAre("E1L1.MAP"));
   EXPECT_THAT(FindNames("SUB\\*.MAP"), ElementsAre("E1L1.MAP"));
   EXPECT_THAT(FindNames("*.*"), ::testing::Not(::testing::Contains(".")));
   EXPECT_THAT(FindNames("C:\\*.*"), ::testing::Not(::testing::Contains("..")));
   ASSERT_EQ(files_.ChangeDirectory("SUB"), kDosOk);
-  EXPECT_THAT(FindNames("*.*"), ElementsAre(".", "..", "E1L1.MAP"));
+  EXPECT_THAT(FindNames("*.*"), ElementsAre("!OLD", ".", "..", "NEW", "E1L1.MAP"));
 }
 
 TEST_F(FindTest, MissingDirectoryNoMatchAndEnd) {
@@ -158,6 +161,23 @@ TEST_F(FindTest, NewFilesAppearInTheNextSearch) {
   ASSERT_EQ(WriteDos("NEW.MAP", "x"), kDosOk);
   WriteHostFile(Host("new file from the host.map"), "y");
   EXPECT_THAT(FindNames("NEW*.*"), ElementsAre("NEW.MAP", "NEWFIL~1.MAP"));
+}
+
+// A search reads each entry when it comes to it: one removed meanwhile is
+// passed over, one made meanwhile waits for the next search, and files made
+// in the directory during the search leave the rest of it as it was.
+TEST_F(FindTest, SearchGoesOnOverTheDirectoryAsItStarted) {
+  DosFindData data;
+  ASSERT_EQ(files_.FindFirst("*.MAP", attr::kAnyFile, data), kDosOk);
+  EXPECT_EQ(data.entry.name, "ARENA.MAP");
+  std::filesystem::remove(Host("ro.map"));
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(WriteDos("N" + std::to_string(i) + ".MAP", "x"), kDosOk);
+  std::vector<std::string> rest;
+  while (files_.FindNext(data) == kDosOk) rest.push_back(data.entry.name);
+  EXPECT_THAT(rest, ElementsAre("HIDDEN~1.MAP", "LINK.MAP", "TOOLON~1.MAP"));
+  EXPECT_THAT(FindNames("N9*.MAP"),
+              ElementsAre("N9.MAP", "N90.MAP", "N91.MAP", "N92.MAP", "N93.MAP", "N94.MAP",
+                          "N95.MAP", "N96.MAP", "N97.MAP", "N98.MAP", "N99.MAP"));
 }
 
 TEST_F(FindTest, FifosAndDanglingLinksCannotBeOpened) {
