@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "platform/host/dosfs/dos_time.h"
+#include "platform/host/dosfs/entry_stats.h"
 #include "platform/host/dosfs/host_errors.h"
 #include "platform/host/dosfs/name_pattern.h"
 #include "platform/host/dosfs/short_names.h"
@@ -25,27 +26,25 @@ using dosfs::EntryKind;
 // DOS error 17: a rename may not move a file to another drive.
 constexpr DosError kDosNotSameDevice = 17;
 
-bool IsReadOnly(const struct stat& info) {
-  return (info.st_mode & S_IWUSR) == 0;
-}
+using dosfs::EntryStat;
+using dosfs::IsReadOnly;
 
-std::uint8_t AttributesOf(EntryKind kind, const struct stat& info, std::string_view hostName) {
+std::uint8_t AttributesOf(EntryKind kind, bool readOnly, std::string_view hostName) {
   std::uint8_t attributes = kind == EntryKind::Directory ? attr::kDirectory : attr::kArchive;
-  if (IsReadOnly(info)) attributes |= attr::kReadOnly;
+  if (readOnly) attributes |= attr::kReadOnly;
   if (!hostName.empty() && hostName.front() == '.') attributes |= attr::kHidden;
   return attributes;
 }
 
-DosDirEntry DirEntryOf(std::string name, EntryKind kind, const struct stat& info,
-                       std::string_view hostName) {
+DosDirEntry DirEntryOf(std::string name, const EntryStat& stat, std::string_view hostName) {
   DosDirEntry entry;
   entry.name = std::move(name);
-  entry.attributes = AttributesOf(kind, info, hostName);
-  if (kind == EntryKind::File) {
-    entry.size = static_cast<std::uint32_t>(std::min<std::uintmax_t>(
-        static_cast<std::uintmax_t>(info.st_size), std::numeric_limits<std::uint32_t>::max()));
+  entry.attributes = AttributesOf(stat.kind, stat.readOnly, hostName);
+  if (stat.kind == EntryKind::File) {
+    entry.size = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(stat.size, std::numeric_limits<std::uint32_t>::max()));
   }
-  const dosfs::DosTimestamp stamp = dosfs::DosTimestampOf(info.st_mtime);
+  const dosfs::DosTimestamp stamp = dosfs::DosTimestampOf(stat.modified);
   entry.time = stamp.time;
   entry.date = stamp.date;
   return entry;
@@ -444,7 +443,7 @@ DosError HostDosFiles::GetAttributes(std::string_view path, std::uint8_t& attrib
   if (located.kind == EntryKind::Missing || located.kind == EntryKind::Other) {
     return kDosFileNotFound;
   }
-  attributes = AttributesOf(located.kind, located.info, located.hostName);
+  attributes = AttributesOf(located.kind, IsReadOnly(located.info), located.hostName);
   return kDosOk;
 }
 
@@ -471,8 +470,11 @@ DosError HostDosFiles::SetAttributes(std::string_view path, std::uint8_t attribu
 
 // A search returns the directories by name, "." and ".." among them, and
 // then the files by name, as DOSBox orders them. It walks its listing's
-// order as it goes, matching each entry and reading its attributes when it
-// reaches it, so that a search that stops early reads only what it returns.
+// order as it goes and reads the attributes of what it returns when it gets
+// there, so that a search that stops early reads little more than what it
+// returned. The files are read in batches, each as large as all returned
+// before it, up to a limit: the stats of a large directory then run side by
+// side, and a search never reads ahead more than it has returned.
 struct HostDosFiles::Search : DosSearch {
   ~Search() override {
     if (directory >= 0) close(directory);
@@ -490,58 +492,67 @@ struct HostDosFiles::Search : DosSearch {
   static constexpr std::array<std::string_view, 2> kDots = {".", ".."};
 
  private:
-  bool Take(std::string_view dosName, std::string_view hostName, bool isDot, EntryKind kind,
-            DosDirEntry& entry) const;
+  static constexpr std::size_t kLargestBatch = 16384;
+  bool Matches(std::string_view dosName, std::string_view hostName, bool isDot) const;
+  bool Accept(std::string_view dosName, std::string_view hostName, bool isDot, EntryKind kind,
+              const EntryStat& stat, DosDirEntry& entry) const;
   bool NextDirectory(DosDirEntry& entry);
   bool NextFile(DosDirEntry& entry);
+  bool ReadBatch();
+
+  std::size_t returned = 0;
+  std::vector<std::uint32_t> batch;  // entry indices of files that match
+  std::vector<EntryStat> batchStats;
+  std::size_t batchNext = 0;
 };
 
-namespace {
-
-// Entry kind by a stat relative to the searched directory.
-EntryKind StatAt(int directory, std::string_view name, struct stat& info) {
-  if (fstatat(directory, std::string(name).c_str(), &info, 0) != 0) return EntryKind::Missing;
-  return dosfs::KindOf(info);
+// A hidden name is passed over before its stat.
+bool HostDosFiles::Search::Matches(std::string_view dosName, std::string_view hostName,
+                                   bool isDot) const {
+  if (!dosfs::MatchesPattern(pattern, dosfs::PadName(dosName))) return false;
+  return isDot || (excluded & attr::kHidden) == 0 || hostName.front() != '.';
 }
 
-}  // namespace
-
-// The entry as the search returns it, when it matches, still is of the
-// kind searched for (it may have gone, or turned into something else,
-// since the listing) and shows no attribute the search leaves out. A
-// hidden name is passed over before its stat.
-bool HostDosFiles::Search::Take(std::string_view dosName, std::string_view hostName, bool isDot,
-                                EntryKind kind, DosDirEntry& entry) const {
-  if (!dosfs::MatchesPattern(pattern, dosfs::PadName(dosName))) return false;
-  if (!isDot && (excluded & attr::kHidden) != 0 && hostName.front() == '.') return false;
-  struct stat info {};
-  if (StatAt(directory, hostName, info) != kind) return false;
-  entry = DirEntryOf(std::string(dosName), kind, info, isDot ? "" : hostName);
+// The entry as the search returns it, when it still is of the kind searched
+// for (it may have gone, or turned into something else, since the listing)
+// and shows no attribute the search leaves out.
+bool HostDosFiles::Search::Accept(std::string_view dosName, std::string_view hostName, bool isDot,
+                                  EntryKind kind, const EntryStat& stat, DosDirEntry& entry) const {
+  if (stat.kind != kind) return false;
+  entry = DirEntryOf(std::string(dosName), stat, isDot ? "" : hostName);
   return (entry.attributes & excluded) == 0;
 }
 
 bool HostDosFiles::Search::NextDirectory(DosDirEntry& entry) {
   const std::vector<std::uint32_t>& candidates = order->directoriesByName;
   while (next < candidates.size() || dot < kDots.size()) {
-    if (next < candidates.size()) {
-      const dosfs::DirectoryNames::Entry& listed = names->Entries()[candidates[next]];
-      if (dot == kDots.size() || std::string_view(listed.dosName) < kDots[dot]) {
-        ++next;
-        if (Take(listed.dosName, listed.hostName, false, EntryKind::Directory, entry)) return true;
-        continue;
-      }
+    std::string_view dosName;
+    std::string_view hostName;
+    bool isDot = false;
+    if (next < candidates.size() &&
+        (dot == kDots.size() ||
+         std::string_view(names->Entries()[candidates[next]].dosName) < kDots[dot])) {
+      const dosfs::DirectoryNames::Entry& listed = names->Entries()[candidates[next++]];
+      dosName = listed.dosName;
+      hostName = listed.hostName;
+    } else {
+      dosName = hostName = kDots[dot++];
+      isDot = true;
     }
-    const std::string_view name = kDots[dot++];
-    if (Take(name, name, true, EntryKind::Directory, entry)) return true;
+    if (!Matches(dosName, hostName, isDot)) continue;
+    const EntryStat stat = dosfs::StatEntryAt(directory, std::string(hostName).c_str());
+    if (Accept(dosName, hostName, isDot, EntryKind::Directory, stat, entry)) return true;
   }
   return false;
 }
 
-bool HostDosFiles::Search::NextFile(DosDirEntry& entry) {
-  // The next records are asked for from memory while the stat runs.
+bool HostDosFiles::Search::ReadBatch() {
+  // The next records are asked for from memory while the names are matched.
   constexpr std::size_t kAhead = 8;
   const std::vector<std::uint32_t>& candidates = order->byName;
-  while (next < candidates.size()) {
+  const std::size_t size = std::clamp<std::size_t>(returned, 1, kLargestBatch);
+  batch.clear();
+  while (next < candidates.size() && batch.size() < size) {
     const std::uint32_t index = candidates[next++];
     if (next + kAhead < candidates.size()) {
       __builtin_prefetch(&names->Entries()[candidates[next + kAhead]]);
@@ -549,18 +560,44 @@ bool HostDosFiles::Search::NextFile(DosDirEntry& entry) {
     const EntryKind listedKind = order->kinds[index];
     if (listedKind != EntryKind::File && listedKind != EntryKind::Missing) continue;
     const dosfs::DirectoryNames::Entry& listed = names->Entries()[index];
-    if (Take(listed.dosName, listed.hostName, false, EntryKind::File, entry)) return true;
+    if (Matches(listed.dosName, listed.hostName, false)) batch.push_back(index);
   }
+  std::vector<const char*> hostNames;
+  hostNames.reserve(batch.size());
+  for (const std::uint32_t index : batch) {
+    hostNames.push_back(names->Entries()[index].hostName.c_str());
+  }
+  batchStats.resize(batch.size());
+  dosfs::StatEntriesAt(directory, hostNames, batchStats);
+  batchNext = 0;
+  return !batch.empty();
+}
+
+bool HostDosFiles::Search::NextFile(DosDirEntry& entry) {
+  do {
+    while (batchNext < batch.size()) {
+      const dosfs::DirectoryNames::Entry& listed = names->Entries()[batch[batchNext]];
+      const EntryStat& stat = batchStats[batchNext++];
+      if (Accept(listed.dosName, listed.hostName, false, EntryKind::File, stat, entry)) {
+        return true;
+      }
+    }
+  } while (ReadBatch());
   return false;
 }
 
 bool HostDosFiles::Search::Next(DosDirEntry& entry) {
   if (!inFiles) {
-    if ((excluded & attr::kDirectory) == 0 && NextDirectory(entry)) return true;
+    if ((excluded & attr::kDirectory) == 0 && NextDirectory(entry)) {
+      ++returned;
+      return true;
+    }
     inFiles = true;
     next = 0;
   }
-  return NextFile(entry);
+  if (!NextFile(entry)) return false;
+  ++returned;
+  return true;
 }
 
 std::shared_ptr<HostDosFiles::Search> HostDosFiles::StartSearch(const std::string& hostDirectory,
