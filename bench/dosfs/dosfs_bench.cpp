@@ -138,6 +138,14 @@ std::vector<std::string> OneSharedStart() {
   return listing;
 }
 
+// The three kinds of names above in turn.
+std::vector<std::string> Mixed() {
+  const std::vector<std::string> kinds[] = {ShortNames(), RandomStarts(), OneSharedStart()};
+  std::vector<std::string> listing;
+  for (std::size_t i = 0; i < 100'000; ++i) listing.push_back(kinds[i % 3][i]);
+  return listing;
+}
+
 void NameListing(benchmark::State& state, const std::vector<std::string>& listing) {
   for (auto _ : state) {
     gk::dosfs::DirectoryNames names;
@@ -148,6 +156,7 @@ void NameListing(benchmark::State& state, const std::vector<std::string>& listin
 BENCHMARK_CAPTURE(NameListing, ShortNames, ShortNames())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(NameListing, RandomStarts, RandomStarts())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(NameListing, OneSharedStart, OneSharedStart())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(NameListing, Mixed, Mixed())->Unit(benchmark::kMicrosecond);
 
 // The console's report, keeping each benchmark's time for the table.
 class TableReporter : public benchmark::ConsoleReporter {

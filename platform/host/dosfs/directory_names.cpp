@@ -240,10 +240,13 @@ bool DirectoryNames::AliasList::Contains(std::string_view name) const {
   return alias != aliases.end() && std::string_view(alias->name) == name;
 }
 
+bool DirectoryNames::AliasList::Alike(const Alias& one, const Alias& other) {
+  return one.kept == other.kept && one.numberLength == other.numberLength;
+}
+
 void DirectoryNames::AliasList::MarkAlike(Block& block) {
-  const Alias& first = block.aliases.front();
   block.alike = std::all_of(block.aliases.begin(), block.aliases.end(), [&](const Alias& alias) {
-    return alias.kept == first.kept && alias.numberLength == first.numberLength;
+    return Alike(alias, block.aliases.front());
   });
 }
 
@@ -251,6 +254,7 @@ void DirectoryNames::AliasList::Insert(const Alias& alias) {
   if (blocks_.empty()) blocks_.emplace_back();
   const std::size_t index = size_ == 0 ? 0 : BlockFor(alias.name);
   std::vector<Alias>& aliases = blocks_[index].aliases;
+  blocks_[index].alike = blocks_[index].alike && (aliases.empty() || Alike(aliases.front(), alias));
   aliases.insert(std::lower_bound(aliases.begin(), aliases.end(), std::string_view(alias.name),
                                   [](const Alias& kept, std::string_view name) {
                                     return std::string_view(kept.name) < name;
@@ -259,10 +263,11 @@ void DirectoryNames::AliasList::Insert(const Alias& alias) {
   if (aliases.size() >= kAliasBlockSize) {
     Block second{std::vector<Alias>(aliases.begin() + kAliasBlockSize / 2, aliases.end())};
     aliases.resize(kAliasBlockSize / 2);
+    aliases.shrink_to_fit();  // aliases that come in order leave it as it is
     MarkAlike(second);
+    MarkAlike(blocks_[index]);
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(second));
   }
-  MarkAlike(blocks_[index]);
   ++size_;
   starts_.resize(blocks_.size());
   for (std::size_t block = index; block < blocks_.size(); ++block) {
@@ -272,9 +277,7 @@ void DirectoryNames::AliasList::Insert(const Alias& alias) {
 
 std::size_t DirectoryNames::AliasList::EndOfRun(std::size_t position) const {
   const Alias& first = At(position);
-  const auto alike = [&](const Alias& alias) {
-    return alias.kept == first.kept && alias.numberLength == first.numberLength;
-  };
+  const auto alike = [&](const Alias& alias) { return Alike(alias, first); };
   std::size_t block = BlockOf(position);
   std::size_t index = position - starts_[block];
   for (; block < blocks_.size(); ++block, index = 0) {

@@ -114,6 +114,7 @@ class DirectoryNames {
     };
     std::size_t BlockOf(std::size_t position) const;
     std::size_t BlockFor(std::string_view name) const;
+    static bool Alike(const Alias& one, const Alias& other);
     static void MarkAlike(Block& block);
     std::vector<Block> blocks_;
     std::vector<std::size_t> starts_;  // the position of each block's first alias
