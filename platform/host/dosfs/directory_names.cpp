@@ -230,13 +230,18 @@ const DirectoryNames::Alias& DirectoryNames::AliasList::At(std::size_t position)
   return blocks_[block].aliases[position - starts_[block]];
 }
 
+std::vector<DirectoryNames::Alias>::const_iterator DirectoryNames::AliasList::FirstAliasNotBefore(
+    const std::vector<Alias>& aliases, std::string_view name) {
+  return std::lower_bound(aliases.begin(), aliases.end(), name,
+                          [](const Alias& alias, std::string_view other) {
+                            return std::string_view(alias.name) < other;
+                          });
+}
+
 bool DirectoryNames::AliasList::Contains(std::string_view name) const {
   if (blocks_.empty()) return false;
   const std::vector<Alias>& aliases = blocks_[BlockFor(name)].aliases;
-  const auto alias = std::lower_bound(aliases.begin(), aliases.end(), name,
-                                      [](const Alias& alias, std::string_view other) {
-                                        return std::string_view(alias.name) < other;
-                                      });
+  const auto alias = FirstAliasNotBefore(aliases, name);
   return alias != aliases.end() && std::string_view(alias->name) == name;
 }
 
@@ -255,15 +260,11 @@ void DirectoryNames::AliasList::Insert(const Alias& alias) {
   const std::size_t index = size_ == 0 ? 0 : BlockFor(alias.name);
   std::vector<Alias>& aliases = blocks_[index].aliases;
   blocks_[index].alike = blocks_[index].alike && (aliases.empty() || Alike(aliases.front(), alias));
-  aliases.insert(std::lower_bound(aliases.begin(), aliases.end(), std::string_view(alias.name),
-                                  [](const Alias& kept, std::string_view name) {
-                                    return std::string_view(kept.name) < name;
-                                  }),
-                 alias);
+  aliases.insert(FirstAliasNotBefore(aliases, alias.name), alias);
   if (aliases.size() >= kAliasBlockSize) {
     Block second{std::vector<Alias>(aliases.begin() + kAliasBlockSize / 2, aliases.end())};
     aliases.resize(kAliasBlockSize / 2);
-    aliases.shrink_to_fit();  // aliases that come in order leave it as it is
+    aliases.shrink_to_fit();  // aliases that come in order never come back to it
     MarkAlike(second);
     MarkAlike(blocks_[index]);
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(second));

@@ -114,6 +114,8 @@ class DirectoryNames {
     };
     std::size_t BlockOf(std::size_t position) const;
     std::size_t BlockFor(std::string_view name) const;
+    static std::vector<Alias>::const_iterator FirstAliasNotBefore(const std::vector<Alias>& aliases,
+                                                                  std::string_view name);
     static bool Alike(const Alias& one, const Alias& other);
     static void MarkAlike(Block& block);
     std::vector<Block> blocks_;
