@@ -472,7 +472,7 @@ DosError HostDosFiles::SetAttributes(std::string_view path, std::uint8_t attribu
 // then the files by name, as DOSBox orders them. It walks its listing's
 // order as it goes and reads the attributes of what it returns when it gets
 // there, so that a search that stops early reads little more than what it
-// returned. The files are read in batches, each as large as all returned
+// returned. The entries are read in batches, each as large as all returned
 // before it, up to a limit: the stats of a large directory then run side by
 // side, and a search never reads ahead more than it has returned.
 struct HostDosFiles::Search : DosSearch {
@@ -486,9 +486,7 @@ struct HostDosFiles::Search : DosSearch {
   int directory = -1;
   dosfs::PaddedName pattern{};
   std::uint8_t excluded = 0;
-  bool inFiles = false;  // past the directories
-  std::size_t next = 0;  // in the order of the part it is in
-  std::size_t dot = 0;   // the dot entry to come; kDots.size() when none
+  std::size_t dot = 0;  // the dot entry to come; kDots.size() when none
   static constexpr std::array<std::string_view, 2> kDots = {".", ".."};
 
  private:
@@ -496,12 +494,15 @@ struct HostDosFiles::Search : DosSearch {
   bool Matches(std::string_view dosName, std::string_view hostName, bool isDot) const;
   bool Accept(std::string_view dosName, std::string_view hostName, bool isDot, EntryKind kind,
               const EntryStat& stat, DosDirEntry& entry) const;
+  bool NextDot(DosDirEntry& entry);
   bool NextDirectory(DosDirEntry& entry);
   bool NextFile(DosDirEntry& entry);
-  bool ReadBatch();
+  bool ReadBatch(const std::vector<std::uint32_t>& candidates, EntryKind kind);
 
+  bool inFiles = false;  // past the directories
+  std::size_t next = 0;  // in the candidates of the part it is in
   std::size_t returned = 0;
-  std::vector<std::uint32_t> batch;  // entry indices of files that match
+  std::vector<std::uint32_t> batch;  // entry indices of the candidates that match
   std::vector<EntryStat> batchStats;
   std::size_t batchNext = 0;
 };
@@ -523,33 +524,11 @@ bool HostDosFiles::Search::Accept(std::string_view dosName, std::string_view hos
   return (entry.attributes & excluded) == 0;
 }
 
-bool HostDosFiles::Search::NextDirectory(DosDirEntry& entry) {
-  const std::vector<std::uint32_t>& candidates = order->directoriesByName;
-  while (next < candidates.size() || dot < kDots.size()) {
-    std::string_view dosName;
-    std::string_view hostName;
-    bool isDot = false;
-    if (next < candidates.size() &&
-        (dot == kDots.size() ||
-         std::string_view(names->Entries()[candidates[next]].dosName) < kDots[dot])) {
-      const dosfs::DirectoryNames::Entry& listed = names->Entries()[candidates[next++]];
-      dosName = listed.dosName;
-      hostName = listed.hostName;
-    } else {
-      dosName = hostName = kDots[dot++];
-      isDot = true;
-    }
-    if (!Matches(dosName, hostName, isDot)) continue;
-    const EntryStat stat = dosfs::StatEntryAt(directory, std::string(hostName).c_str());
-    if (Accept(dosName, hostName, isDot, EntryKind::Directory, stat, entry)) return true;
-  }
-  return false;
-}
-
-bool HostDosFiles::Search::ReadBatch() {
+// The next batch of the candidates (from `next` on) that match and that the
+// listing calls of this kind, or could not tell, stat'ed together.
+bool HostDosFiles::Search::ReadBatch(const std::vector<std::uint32_t>& candidates, EntryKind kind) {
   // The next records are asked for from memory while the names are matched.
   constexpr std::size_t kAhead = 8;
-  const std::vector<std::uint32_t>& candidates = order->byName;
   const std::size_t size = std::clamp<std::size_t>(returned, 1, kLargestBatch);
   batch.clear();
   while (next < candidates.size() && batch.size() < size) {
@@ -558,7 +537,7 @@ bool HostDosFiles::Search::ReadBatch() {
       __builtin_prefetch(&names->Entries()[candidates[next + kAhead]]);
     }
     const EntryKind listedKind = order->kinds[index];
-    if (listedKind != EntryKind::File && listedKind != EntryKind::Missing) continue;
+    if (listedKind != kind && listedKind != EntryKind::Missing) continue;
     const dosfs::DirectoryNames::Entry& listed = names->Entries()[index];
     if (Matches(listed.dosName, listed.hostName, false)) batch.push_back(index);
   }
@@ -573,6 +552,33 @@ bool HostDosFiles::Search::ReadBatch() {
   return !batch.empty();
 }
 
+bool HostDosFiles::Search::NextDot(DosDirEntry& entry) {
+  const std::string_view name = kDots[dot++];
+  if (!Matches(name, name, true)) return false;
+  const EntryStat stat = dosfs::StatEntryAt(directory, name.data());
+  return Accept(name, name, true, EntryKind::Directory, stat, entry);
+}
+
+bool HostDosFiles::Search::NextDirectory(DosDirEntry& entry) {
+  for (;;) {
+    if (batchNext == batch.size() && !ReadBatch(order->directoriesByName, EntryKind::Directory)) {
+      while (dot < kDots.size()) {
+        if (NextDot(entry)) return true;
+      }
+      return false;
+    }
+    const dosfs::DirectoryNames::Entry& listed = names->Entries()[batch[batchNext]];
+    if (dot < kDots.size() && kDots[dot] < std::string_view(listed.dosName)) {
+      if (NextDot(entry)) return true;
+      continue;
+    }
+    const EntryStat& stat = batchStats[batchNext++];
+    if (Accept(listed.dosName, listed.hostName, false, EntryKind::Directory, stat, entry)) {
+      return true;
+    }
+  }
+}
+
 bool HostDosFiles::Search::NextFile(DosDirEntry& entry) {
   do {
     while (batchNext < batch.size()) {
@@ -582,7 +588,7 @@ bool HostDosFiles::Search::NextFile(DosDirEntry& entry) {
         return true;
       }
     }
-  } while (ReadBatch());
+  } while (ReadBatch(order->byName, EntryKind::File));
   return false;
 }
 
@@ -594,6 +600,8 @@ bool HostDosFiles::Search::Next(DosDirEntry& entry) {
     }
     inFiles = true;
     next = 0;
+    batch.clear();
+    batchNext = 0;
   }
   if (!NextFile(entry)) return false;
   ++returned;

@@ -115,16 +115,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FindTest, DotEntriesInSubdirectoriesButNotInTheRoot) {
   WriteHostFile(Host("sub/e1l1.map"), "");
-  // The dot entries take their place among the directories by name.
+  // The dot entries take their place among the directories by name; a
+  // link to a directory is one.
   std::filesystem::create_directory(Host("sub/!old"));
   std::filesystem::create_directory(Host("sub/new"));
-  EXPECT_THAT(FindNames("SUB\\*.*"), ElementsAre("!OLD", ".", "..", "NEW", "E1L1.MAP"));
+  std::filesystem::create_directory_symlink("new", Host("sub/linked"));
+  EXPECT_THAT(FindNames("SUB\\*.*"), ElementsAre("!OLD", ".", "..", "LINKED", "NEW", "E1L1.MAP"));
   EXPECT_THAT(FindNames("sub/*.*", 0), ElementsAre("E1L1.MAP"));
   EXPECT_THAT(FindNames("SUB\\*.MAP"), ElementsAre("E1L1.MAP"));
   EXPECT_THAT(FindNames("*.*"), ::testing::Not(::testing::Contains(".")));
   EXPECT_THAT(FindNames("C:\\*.*"), ::testing::Not(::testing::Contains("..")));
   ASSERT_EQ(files_.ChangeDirectory("SUB"), kDosOk);
-  EXPECT_THAT(FindNames("*.*"), ElementsAre("!OLD", ".", "..", "NEW", "E1L1.MAP"));
+  EXPECT_THAT(FindNames("*.*"), ElementsAre("!OLD", ".", "..", "LINKED", "NEW", "E1L1.MAP"));
 }
 
 TEST_F(FindTest, MissingDirectoryNoMatchAndEnd) {
