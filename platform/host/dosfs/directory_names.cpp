@@ -191,8 +191,9 @@ void DirectoryNames::Name(Entry& entry) {
     const std::string digits = std::to_string(number);
     const std::size_t room = kNameLength - 1 > digits.size() ? kNameLength - 1 - digits.size() : 0;
     kept = std::min(base.size(), room);
-    name = DropTrailingDot(
-        (base.substr(0, kept) + '~' + digits + extension).substr(0, kShortNameLength));
+    name.assign(base, 0, kept);
+    name.append(1, '~').append(digits).append(extension);
+    name = DropTrailingDot(name.substr(0, kShortNameLength));
     if (!IsTaken(name)) break;
   }
   const Alias alias{ShortName(name), static_cast<std::uint8_t>(kept),
