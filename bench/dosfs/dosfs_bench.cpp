@@ -1,7 +1,8 @@
 // The namespace's costs where the Mapper leans on it: a scan of a full map
 // directory (against a bare listing of it), opening a file a few
 // directories down, and naming a directory of long host names for the
-// first time. Prints TABLE lines for the benchmark table.
+// first time, with the aliases of 100,000 long names against as many 8.3
+// names. Prints TABLE lines for the benchmark table.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 
 #include "bench/bare_listing.h"
@@ -110,6 +112,52 @@ void BM_NameLongNames(benchmark::State& state) {
 }
 BENCHMARK(BM_NameLongNames)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// A first listing of 100,000 names of one kind, as a map archive holds them.
+std::vector<std::string> ShortNames() {
+  std::vector<std::string> listing;
+  for (int i = 0; i < 100'000; ++i) listing.push_back("m" + std::to_string(i) + ".map");
+  return listing;
+}
+
+std::vector<std::string> RandomStarts() {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> letter('a', 'z');
+  std::vector<std::string> listing;
+  for (int i = 0; i < 100'000; ++i) {
+    std::string name;
+    for (int j = 0; j < 12; ++j) name += static_cast<char>(letter(random));
+    listing.push_back(name + " level.map");
+  }
+  return listing;
+}
+
+std::vector<std::string> OneSharedStart() {
+  std::vector<std::string> listing;
+  for (int i = 1; i <= 100'000; ++i)
+    listing.push_back("gorvash map pack level " + std::to_string(i) + ".map");
+  return listing;
+}
+
+// The three kinds of names above in turn.
+std::vector<std::string> Mixed() {
+  const std::vector<std::string> kinds[] = {ShortNames(), RandomStarts(), OneSharedStart()};
+  std::vector<std::string> listing;
+  for (std::size_t i = 0; i < 100'000; ++i) listing.push_back(kinds[i % 3][i]);
+  return listing;
+}
+
+void NameListing(benchmark::State& state, const std::vector<std::string>& listing) {
+  for (auto _ : state) {
+    gk::dosfs::DirectoryNames names;
+    names.Update(listing);
+    benchmark::DoNotOptimize(names.Entries().data());
+  }
+}
+BENCHMARK_CAPTURE(NameListing, ShortNames, ShortNames())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(NameListing, RandomStarts, RandomStarts())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(NameListing, OneSharedStart, OneSharedStart())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(NameListing, Mixed, Mixed())->Unit(benchmark::kMicrosecond);
+
 // The console's report, keeping each benchmark's time for the table.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
@@ -135,6 +183,15 @@ int main(int argc, char** argv) {
   if (times.contains("BM_ScanMapDirectory") && times.contains("BM_BareListing")) {
     gk::bench::PrintMillisecondsLine("find first / next, 384 maps", times.at("BM_ScanMapDirectory"),
                                      "bare readdir + stat", times.at("BM_BareListing"));
+  }
+  const char* reference = "100000 8.3 names";
+  for (const auto& [what, name] : {std::pair{"random starts", "NameListing/RandomStarts"},
+                                   std::pair{"one shared start", "NameListing/OneSharedStart"}}) {
+    if (times.contains(name) && times.contains("NameListing/ShortNames")) {
+      gk::bench::PrintMillisecondsLine(std::string("aliases of 100000 long names (") + what + ")",
+                                       times.at(name), reference,
+                                       times.at("NameListing/ShortNames"));
+    }
   }
   return 0;
 }

@@ -184,64 +184,158 @@ void DirectoryNames::Name(Entry& entry) {
   // The number search can miss an alias of the same start (DOSBox then
   // gives one name twice); counting on until the name is free keeps every
   // name unique.
-  Alias alias;
-  for (alias.number = NextAliasNumber(longName.name);; ++alias.number) {
-    const std::string digits = std::to_string(alias.number);
+  std::string name;
+  std::size_t kept = 0;
+  unsigned number = NextAliasNumber(longName.name);
+  for (;; ++number) {
+    const std::string digits = std::to_string(number);
     const std::size_t room = kNameLength - 1 > digits.size() ? kNameLength - 1 - digits.size() : 0;
-    alias.kept = std::min(base.size(), room);
-    alias.name = DropTrailingDot(
-        (base.substr(0, alias.kept) + '~' + digits + extension).substr(0, kShortNameLength));
-    if (!IsTaken(alias.name)) break;
+    kept = std::min(base.size(), room);
+    name.assign(base, 0, kept);
+    name.append(1, '~').append(digits).append(extension);
+    name = DropTrailingDot(name.substr(0, kShortNameLength));
+    if (!IsTaken(name)) break;
   }
-  entry.dosName = ShortName(alias.name);
+  const Alias alias{ShortName(name), static_cast<std::uint8_t>(kept),
+                    static_cast<std::uint8_t>(std::min(name.find('.'), name.size()) - kept),
+                    number};
+  entry.dosName = alias.name;
   entry.ownsAlias = true;
-  const auto position = FirstAliasNotBefore(alias.name);
-  aliases_.insert(position, std::move(alias));
+  aliases_.Insert(alias);
 }
 
 bool DirectoryNames::IsTaken(std::string_view dosName) const {
-  if (presentByDosName_.Find(dosName, DosNames())) return true;
-  const auto alias = FirstAliasNotBefore(dosName);
-  return alias != aliases_.end() && alias->name == dosName;
+  return presentByDosName_.Find(dosName, DosNames()) || aliases_.Contains(dosName);
 }
 
-std::vector<DirectoryNames::Alias>::const_iterator DirectoryNames::FirstAliasNotBefore(
-    std::string_view name) const {
-  return std::lower_bound(
-      aliases_.begin(), aliases_.end(), name,
-      [](const Alias& alias, std::string_view other) { return alias.name < other; });
+// Blocks are split in two at this size, so each holds 256 to 512 aliases.
+constexpr std::size_t kAliasBlockSize = 512;
+
+std::size_t DirectoryNames::AliasList::BlockOf(std::size_t position) const {
+  return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), position) -
+                                  starts_.begin()) -
+         1;
+}
+
+// The first block whose last alias is not before the name, else the last.
+std::size_t DirectoryNames::AliasList::BlockFor(std::string_view name) const {
+  const auto block = std::lower_bound(blocks_.begin(), blocks_.end(), name,
+                                      [](const Block& block, std::string_view other) {
+                                        return std::string_view(block.aliases.back().name) < other;
+                                      });
+  return static_cast<std::size_t>(std::min(block, blocks_.end() - 1) - blocks_.begin());
+}
+
+const DirectoryNames::Alias& DirectoryNames::AliasList::At(std::size_t position) const {
+  const std::size_t block = BlockOf(position);
+  return blocks_[block].aliases[position - starts_[block]];
+}
+
+std::vector<DirectoryNames::Alias>::const_iterator DirectoryNames::AliasList::FirstAliasNotBefore(
+    const std::vector<Alias>& aliases, std::string_view name) {
+  return std::lower_bound(aliases.begin(), aliases.end(), name,
+                          [](const Alias& alias, std::string_view other) {
+                            return std::string_view(alias.name) < other;
+                          });
+}
+
+bool DirectoryNames::AliasList::Contains(std::string_view name) const {
+  if (blocks_.empty()) return false;
+  const std::vector<Alias>& aliases = blocks_[BlockFor(name)].aliases;
+  const auto alias = FirstAliasNotBefore(aliases, name);
+  return alias != aliases.end() && std::string_view(alias->name) == name;
+}
+
+bool DirectoryNames::AliasList::Alike(const Alias& one, const Alias& other) {
+  return one.kept == other.kept && one.numberLength == other.numberLength;
+}
+
+void DirectoryNames::AliasList::MarkAlike(Block& block) {
+  block.alike = std::all_of(block.aliases.begin(), block.aliases.end(), [&](const Alias& alias) {
+    return Alike(alias, block.aliases.front());
+  });
+}
+
+void DirectoryNames::AliasList::Insert(const Alias& alias) {
+  if (blocks_.empty()) blocks_.emplace_back();
+  const std::size_t index = size_ == 0 ? 0 : BlockFor(alias.name);
+  std::vector<Alias>& aliases = blocks_[index].aliases;
+  blocks_[index].alike = blocks_[index].alike && (aliases.empty() || Alike(aliases.front(), alias));
+  aliases.insert(FirstAliasNotBefore(aliases, alias.name), alias);
+  if (aliases.size() >= kAliasBlockSize) {
+    Block second{std::vector<Alias>(aliases.begin() + kAliasBlockSize / 2, aliases.end())};
+    aliases.resize(kAliasBlockSize / 2);
+    aliases.shrink_to_fit();  // aliases that come in order never come back to it
+    MarkAlike(second);
+    MarkAlike(blocks_[index]);
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(second));
+  }
+  ++size_;
+  starts_.resize(blocks_.size());
+  for (std::size_t block = index; block < blocks_.size(); ++block) {
+    starts_[block] = block == 0 ? 0 : starts_[block - 1] + blocks_[block - 1].aliases.size();
+  }
+}
+
+std::size_t DirectoryNames::AliasList::EndOfRun(std::size_t position) const {
+  const Alias& first = At(position);
+  const auto alike = [&](const Alias& alias) { return Alike(alias, first); };
+  std::size_t block = BlockOf(position);
+  std::size_t index = position - starts_[block];
+  for (; block < blocks_.size(); ++block, index = 0) {
+    const std::vector<Alias>& aliases = blocks_[block].aliases;
+    if (blocks_[block].alike && alike(aliases.front())) continue;
+    const auto other = std::find_if_not(aliases.begin() + static_cast<std::ptrdiff_t>(index),
+                                        aliases.end(), alike);
+    if (other != aliases.end()) {
+      return starts_[block] + static_cast<std::size_t>(other - aliases.begin());
+    }
+  }
+  return size_;
 }
 
 // How many characters of the candidate an alias is compared by, as DOSBox
 // does it: the characters the alias kept before its '~', or more when the
 // candidate's name part (at most 8) is longer than that plus "~N".
 std::size_t DirectoryNames::ComparedLength(std::string_view candidate, const Alias& alias) {
-  const std::size_t numberLength = std::min(alias.name.find('.'), alias.name.size()) - alias.kept;
   const std::size_t candidateName = std::min({candidate.find('.'), candidate.size(), kNameLength});
-  return candidateName > alias.kept + numberLength ? candidateName - numberLength : alias.kept;
+  return candidateName > alias.kept + alias.numberLength ? candidateName - alias.numberLength
+                                                         : alias.kept;
 }
 
 // Binary search over the aliases given so far, each compared by its
 // compared length; on a match the walk goes on forward while the names
-// still match, and the last one's number plus one is next.
+// still match, and the last one's number plus one is next. Within a run of
+// aliases of one kept and number length every alias is compared by the
+// same length, so the ones that match lie together there: the walk halves
+// its way to the last of them instead of stepping.
 unsigned DirectoryNames::NextAliasNumber(std::string_view candidate) const {
   const auto compare = [candidate](const Alias& alias) {
     const std::size_t length = ComparedLength(candidate, alias);
     return candidate.substr(0, length).compare(std::string_view(alias.name).substr(0, length));
   };
   long low = 0;
-  long high = static_cast<long>(aliases_.size()) - 1;
+  long high = static_cast<long>(aliases_.Size()) - 1;
   while (low <= high) {
     const long mid = (low + high) / 2;
-    const int order = compare(aliases_[mid]);
+    const int order = compare(aliases_.At(static_cast<std::size_t>(mid)));
     if (order > 0) {
       low = mid + 1;
     } else if (order < 0) {
       high = mid - 1;
     } else {
       std::size_t last = static_cast<std::size_t>(mid);
-      while (last + 1 < aliases_.size() && compare(aliases_[last + 1]) == 0) ++last;
-      return aliases_[last].number + 1;
+      for (;;) {
+        const std::size_t end = aliases_.EndOfRun(last);
+        std::size_t notMatching = end;
+        while (notMatching - last > 1) {
+          const std::size_t middle = last + (notMatching - last) / 2;
+          (compare(aliases_.At(middle)) == 0 ? last : notMatching) = middle;
+        }
+        if (last + 1 < end || end == aliases_.Size() || compare(aliases_.At(end)) != 0) break;
+        last = end;
+      }
+      return aliases_.At(last).number + 1;
     }
   }
   return 1;

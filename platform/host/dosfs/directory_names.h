@@ -88,14 +88,43 @@ class DirectoryNames {
   };
 
   struct Alias {
-    std::string name;
-    unsigned number = 0;
-    std::size_t kept = 0;  // characters of the name before its '~'
+    ShortName name;
+    std::uint8_t kept = 0;          // characters of the name before its '~'
+    std::uint8_t numberLength = 0;  // the '~' and the digits
+    std::uint32_t number = 0;
+  };
+
+  // Every alias ever given, sorted by name, in blocks of a few hundred: a
+  // new one moves only the later aliases of its block, and an alias is
+  // still reached by its position in the whole list.
+  class AliasList {
+   public:
+    std::size_t Size() const { return size_; }
+    const Alias& At(std::size_t position) const;
+    bool Contains(std::string_view name) const;
+    void Insert(const Alias& alias);
+    // The end of the run of aliases from this position on that keep as
+    // many characters and have numbers of as many digits as the one there.
+    std::size_t EndOfRun(std::size_t position) const;
+
+   private:
+    struct Block {
+      std::vector<Alias> aliases;
+      bool alike = true;  // all of one kept and number length
+    };
+    std::size_t BlockOf(std::size_t position) const;
+    std::size_t BlockFor(std::string_view name) const;
+    static std::vector<Alias>::const_iterator FirstAliasNotBefore(const std::vector<Alias>& aliases,
+                                                                  std::string_view name);
+    static bool Alike(const Alias& one, const Alias& other);
+    static void MarkAlike(Block& block);
+    std::vector<Block> blocks_;
+    std::vector<std::size_t> starts_;  // the position of each block's first alias
+    std::size_t size_ = 0;
   };
 
   void Name(Entry& entry);
   bool IsTaken(std::string_view dosName) const;
-  std::vector<Alias>::const_iterator FirstAliasNotBefore(std::string_view name) const;
   unsigned NextAliasNumber(std::string_view candidate) const;
   static std::size_t ComparedLength(std::string_view candidate, const Alias& alias);
 
@@ -111,7 +140,7 @@ class DirectoryNames {
   std::vector<Entry> entries_;
   NameIndex byHostName_;
   NameIndex presentByDosName_;
-  std::vector<Alias> aliases_;  // every alias ever given, sorted by name
+  AliasList aliases_;
 };
 
 }  // namespace gk::dosfs
