@@ -54,6 +54,16 @@ bool IsOnlyDots(std::string_view name) {
   return name.find_first_not_of('.') == name.npos;
 }
 
+// Each NUL-ended name of a block in turn (the last may lack its NUL).
+template <typename Visit>
+void ForEachListedName(std::string_view listedNames, Visit visit) {
+  for (std::size_t at = 0; at < listedNames.size();) {
+    const std::size_t end = std::min(listedNames.find('\0', at), listedNames.size());
+    visit(static_cast<std::uint32_t>(at), listedNames.substr(at, end - at));
+    at = end + 1;
+  }
+}
+
 }  // namespace
 
 DirectoryNames::ShortName::ShortName(std::string_view name)
@@ -108,15 +118,17 @@ void DirectoryNames::PutDosName(std::size_t index) {
 }
 
 void DirectoryNames::Update(const std::vector<std::string>& hostNames) {
-  const std::vector<std::string_view> views(hostNames.begin(), hostNames.end());
-  Update(views);
+  std::string listedNames;
+  for (const std::string& name : hostNames) listedNames.append(name).push_back('\0');
+  UpdateListed(listedNames);
 }
 
-void DirectoryNames::Update(std::span<const std::string_view> hostNames,
-                            std::vector<std::uint32_t>* entryIndices) {
+void DirectoryNames::UpdateListed(std::string_view listedNames,
+                                  std::vector<std::uint32_t>* entryIndices) {
   if (entryIndices != nullptr) {
     entryIndices->clear();
-    entryIndices->reserve(hostNames.size());
+    entryIndices->reserve(
+        static_cast<std::size_t>(std::count(listedNames.begin(), listedNames.end(), '\0') + 1));
   }
   // Only the new names below add entries, at the end, in their order.
   const std::size_t firstNew = entries_.size();
@@ -127,20 +139,21 @@ void DirectoryNames::Update(std::span<const std::string_view> hostNames,
   }
   presentByDosName_.Clear();
   const NameIndex::NameOf hostNameOf = HostNames();
-  std::vector<std::uint32_t> fresh;  // positions in hostNames
-  for (std::size_t i = 0; i < hostNames.size(); ++i) {
-    const std::string_view hostName = hostNames[i];
-    if (hostName == "." || hostName == "..") continue;
+  std::vector<std::uint32_t> fresh;  // where the new names start in listedNames
+  std::size_t freshBytes = 0;
+  ForEachListedName(listedNames, [&](std::uint32_t at, std::string_view hostName) {
+    if (hostName == "." || hostName == "..") return;
     const std::optional<std::uint32_t> known = byHostName_.Find(hostName, hostNameOf);
     if (entryIndices != nullptr) {
       entryIndices->push_back(known ? *known : static_cast<std::uint32_t>(firstNew + fresh.size()));
     }
     if (!known) {
-      fresh.push_back(static_cast<std::uint32_t>(i));
+      fresh.push_back(at);
+      freshBytes += hostName.size() + 1;
     } else {
       entries_[*known].present = true;
     }
-  }
+  });
   // Aliases belong to their entries for good, and an entry that stays keeps
   // its plain name. One that vanished and came back gives its plain name up
   // for an alias when another entry took the name meanwhile.
@@ -155,12 +168,19 @@ void DirectoryNames::Update(std::span<const std::string_view> hostNames,
     PutDosName(i);
   }
   entries_.reserve(entries_.size() + fresh.size());
+  hostNames_.reserve(hostNames_.size() + freshBytes);
   byHostName_.Reserve(fresh.size(), hostNameOf);
   presentByDosName_.Reserve(fresh.size(), DosNames());
-  for (const std::uint32_t position : fresh) {
+  for (const std::uint32_t at : fresh) {
+    const std::string_view hostName = listedNames.substr(at, listedNames.find('\0', at) - at);
     const std::size_t index = entries_.size();
-    entries_.push_back(Entry{std::string(hostNames[position]), {}, true, false});
-    Name(entries_.back());
+    Entry& entry = entries_.emplace_back();
+    entry.hostNameAt = static_cast<std::uint32_t>(hostNames_.size());
+    entry.hostNameLength = static_cast<std::uint16_t>(hostName.size());
+    entry.present = true;
+    hostNames_.insert(hostNames_.end(), hostName.begin(), hostName.end());
+    hostNames_.push_back('\0');
+    Name(entry);
     byHostName_.Put(static_cast<std::uint32_t>(index), hostNameOf);
     PutDosName(index);
   }
@@ -169,7 +189,7 @@ void DirectoryNames::Update(std::span<const std::string_view> hostNames,
 // A plain upper-case name when the host name is a free 8.3 name, otherwise
 // an alias: the start of the name, '~', a number and the last extension.
 void DirectoryNames::Name(Entry& entry) {
-  const LongName longName = PrepareLongName(entry.hostName);
+  const LongName longName = PrepareLongName(HostName(entry));
   const std::string base = longName.name.substr(0, longName.name.find('.'));
   const std::string plain = DropTrailingDot(longName.name);
   if (!longName.forceAlias && base.size() <= kNameLength && !IsOnlyDots(plain) && !IsTaken(plain)) {
@@ -345,7 +365,7 @@ const DirectoryNames::Entry* DirectoryNames::Find(std::string_view upperName) co
   const std::optional<std::uint32_t> byDos = presentByDosName_.Find(upperName, DosNames());
   if (byDos) return &entries_[*byDos];
   for (const Entry& entry : entries_) {
-    if (entry.present && UpperAscii(entry.hostName) == upperName) return &entry;
+    if (entry.present && UpperAscii(HostName(entry)) == upperName) return &entry;
   }
   return nullptr;
 }
@@ -361,7 +381,7 @@ std::optional<std::string> DirectoryNames::VanishedHostName(std::string_view dos
     return !entry.present && entry.dosName == dosName;
   });
   if (vanished == entries_.rend()) return std::nullopt;
-  return vanished->hostName;
+  return std::string(HostName(*vanished));
 }
 
 }  // namespace gk::dosfs

@@ -174,10 +174,10 @@ TEST(DirectoryNamesTest, FindsByDosNameThenByHostNameIgnoringCase) {
   DirectoryNames names;
   names.Update({"My Map.map", "arena.map"});
   ASSERT_NE(names.Find("ARENA.MAP"), nullptr);
-  EXPECT_EQ(names.Find("ARENA.MAP")->hostName, "arena.map");
+  EXPECT_EQ(names.HostName(*names.Find("ARENA.MAP")), "arena.map");
   ASSERT_NE(names.Find("MYMAP~1.MAP"), nullptr);
   ASSERT_NE(names.Find("MY MAP.MAP"), nullptr);
-  EXPECT_EQ(names.Find("MY MAP.MAP")->hostName, "My Map.map");
+  EXPECT_EQ(names.HostName(*names.Find("MY MAP.MAP")), "My Map.map");
   EXPECT_EQ(names.Find("MYMAP.MAP"), nullptr);
 }
 
