@@ -54,11 +54,11 @@ bool IsOnlyDots(std::string_view name) {
   return name.find_first_not_of('.') == name.npos;
 }
 
-// Each NUL-ended name of a block in turn (the last may lack its NUL).
+// Each NUL-ended name of a block in turn.
 template <typename Visit>
 void ForEachListedName(std::string_view listedNames, Visit visit) {
   for (std::size_t at = 0; at < listedNames.size();) {
-    const std::size_t end = std::min(listedNames.find('\0', at), listedNames.size());
+    const std::size_t end = listedNames.find('\0', at);
     visit(static_cast<std::uint32_t>(at), listedNames.substr(at, end - at));
     at = end + 1;
   }
@@ -120,15 +120,21 @@ void DirectoryNames::PutDosName(std::size_t index) {
 void DirectoryNames::Update(const std::vector<std::string>& hostNames) {
   std::string listedNames;
   for (const std::string& name : hostNames) listedNames.append(name).push_back('\0');
-  UpdateListed(listedNames);
+  UpdateListed(std::move(listedNames));
 }
 
-void DirectoryNames::UpdateListed(std::string_view listedNames,
+void DirectoryNames::UpdateListed(std::string listedNames,
                                   std::vector<std::uint32_t>* entryIndices) {
+  if (!listedNames.empty() && listedNames.back() != '\0') listedNames.push_back('\0');
+  // A first listing holds only new names: it becomes the block as it is,
+  // instead of a copy beside it.
+  const bool firstListing = entries_.empty();
+  if (firstListing) hostNames_ = std::move(listedNames);
+  const std::string_view listed = firstListing ? hostNames_ : listedNames;
+  const auto listedCount = static_cast<std::size_t>(std::count(listed.begin(), listed.end(), '\0'));
   if (entryIndices != nullptr) {
     entryIndices->clear();
-    entryIndices->reserve(
-        static_cast<std::size_t>(std::count(listedNames.begin(), listedNames.end(), '\0') + 1));
+    entryIndices->reserve(listedCount);
   }
   // Only the new names below add entries, at the end, in their order.
   const std::size_t firstNew = entries_.size();
@@ -138,10 +144,12 @@ void DirectoryNames::UpdateListed(std::string_view listedNames,
     entries_[i].present = false;
   }
   presentByDosName_.Clear();
+  if (!firstListing) IndexHostNames();
   const NameIndex::NameOf hostNameOf = HostNames();
-  std::vector<std::uint32_t> fresh;  // where the new names start in listedNames
+  std::vector<std::uint32_t> fresh;  // where the new names start in the listing
+  if (firstListing) fresh.reserve(listedCount);
   std::size_t freshBytes = 0;
-  ForEachListedName(listedNames, [&](std::uint32_t at, std::string_view hostName) {
+  ForEachListedName(listed, [&](std::uint32_t at, std::string_view hostName) {
     if (hostName == "." || hostName == "..") return;
     const std::optional<std::uint32_t> known = byHostName_.Find(hostName, hostNameOf);
     if (entryIndices != nullptr) {
@@ -168,20 +176,17 @@ void DirectoryNames::UpdateListed(std::string_view listedNames,
     PutDosName(i);
   }
   entries_.reserve(entries_.size() + fresh.size());
-  hostNames_.reserve(hostNames_.size() + freshBytes);
-  byHostName_.Reserve(fresh.size(), hostNameOf);
+  if (!firstListing) hostNames_.reserve(hostNames_.size() + freshBytes);
   presentByDosName_.Reserve(fresh.size(), DosNames());
   for (const std::uint32_t at : fresh) {
-    const std::string_view hostName = listedNames.substr(at, listedNames.find('\0', at) - at);
+    const std::string_view hostName = listed.substr(at, listed.find('\0', at) - at);
     const std::size_t index = entries_.size();
     Entry& entry = entries_.emplace_back();
-    entry.hostNameAt = static_cast<std::uint32_t>(hostNames_.size());
+    entry.hostNameAt = firstListing ? at : static_cast<std::uint32_t>(hostNames_.size());
     entry.hostNameLength = static_cast<std::uint16_t>(hostName.size());
     entry.present = true;
-    hostNames_.insert(hostNames_.end(), hostName.begin(), hostName.end());
-    hostNames_.push_back('\0');
+    if (!firstListing) hostNames_.append(hostName).push_back('\0');
     Name(entry);
-    byHostName_.Put(static_cast<std::uint32_t>(index), hostNameOf);
     PutDosName(index);
   }
 }
@@ -370,7 +375,16 @@ const DirectoryNames::Entry* DirectoryNames::Find(std::string_view upperName) co
   return nullptr;
 }
 
+void DirectoryNames::IndexHostNames() const {
+  const NameIndex::NameOf hostNameOf = HostNames();
+  byHostName_.Reserve(entries_.size() - hostNamesIndexed_, hostNameOf);
+  for (; hostNamesIndexed_ < entries_.size(); ++hostNamesIndexed_) {
+    byHostName_.Put(static_cast<std::uint32_t>(hostNamesIndexed_), hostNameOf);
+  }
+}
+
 const DirectoryNames::Entry* DirectoryNames::FindHostName(std::string_view hostName) const {
+  IndexHostNames();
   const std::optional<std::uint32_t> known = byHostName_.Find(hostName, HostNames());
   if (!known || !entries_[*known].present) return nullptr;
   return &entries_[*known];

@@ -45,11 +45,11 @@ class DirectoryNames {
   // Brings the names up to date with a listing of the directory in the order
   // the host gives it (readdir order), every kind of entry included, since
   // DOSBox numbers its aliases over all of them: `listedNames` holds the
-  // host names one after the other, each ended by a NUL. `entryIndices`,
+  // host names one after the other, each ended by a NUL (a first listing
+  // becomes the names' block as it is). `entryIndices`,
   // when given, receives the index in Entries() of each host name in its
   // order, "." and ".." left out.
-  void UpdateListed(std::string_view listedNames,
-                    std::vector<std::uint32_t>* entryIndices = nullptr);
+  void UpdateListed(std::string listedNames, std::vector<std::uint32_t>* entryIndices = nullptr);
   void Update(const std::vector<std::string>& hostNames);
 
   // The host name of an entry, followed by a NUL in memory so that it can be
@@ -146,11 +146,18 @@ class DirectoryNames {
   }
   void PutDosName(std::size_t index);
 
+  // Puts the entries not yet there into byHostName_. A first listing holds
+  // only new names and looks none up, so the index is made when a lookup
+  // by host name first needs it: opening a directory of 100,000 entries
+  // and searching it costs 1 MB less at its peak.
+  void IndexHostNames() const;
+
   std::vector<Entry> entries_;
   // The host names of all entries, present and vanished, each ended by a
   // NUL: one block instead of a heap block for every long name.
-  std::vector<char> hostNames_;
-  NameIndex byHostName_;
+  std::string hostNames_;
+  mutable NameIndex byHostName_;
+  mutable std::size_t hostNamesIndexed_ = 0;  // the entries before it are in byHostName_
   NameIndex presentByDosName_;
   AliasList aliases_;
 };

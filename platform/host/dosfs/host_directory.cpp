@@ -37,7 +37,10 @@ int ListHostDirectory(const std::string& directory, HostListing& listing) {
       listing.kinds.push_back(KindOfListed(entry->d_type));
     }
   }
-  return errno;
+  if (errno != 0) return errno;
+  // The names become the namespace's own block: no room to spare kept.
+  listing.names.shrink_to_fit();
+  return 0;
 }
 
 std::string JoinHostPath(std::string_view directory, std::string_view name) {

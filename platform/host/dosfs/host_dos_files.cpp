@@ -176,7 +176,7 @@ const HostDosFiles::Listing* HostDosFiles::ListingOf(const std::string& hostDire
     dosfs::HostListing listed;
     error = dosfs::ListHostDirectory(hostDirectory, listed);
     if (error != 0) return nullptr;
-    listing.names.UpdateListed(listed.names, &order->byName);
+    listing.names.UpdateListed(std::move(listed.names), &order->byName);
     order->kinds.assign(listing.names.Entries().size(), EntryKind::Missing);
     for (std::size_t i = 0; i < order->byName.size(); ++i) {
       order->kinds[order->byName[i]] = listed.kinds[i];
@@ -794,7 +794,7 @@ std::string HostDosFiles::DosPathOfHostPath(std::string_view hostPath) {
         if (present.present) listing.append(names->HostName(present)).push_back('\0');
       }
       listing.append(name);
-      future.UpdateListed(listing);
+      future.UpdateListed(std::move(listing));
       entry = future.FindHostName(name);
     }
     if (entry == nullptr) return {};
