@@ -54,12 +54,17 @@ bool IsOnlyDots(std::string_view name) {
   return name.find_first_not_of('.') == name.npos;
 }
 
+// "." and "..", which a listing may hold but which are no entries.
+bool IsDots(std::string_view name) {
+  return name == "." || name == "..";
+}
+
 // Each NUL-ended name of a block in turn.
 template <typename Visit>
 void ForEachListedName(std::string_view listedNames, Visit visit) {
   for (std::size_t at = 0; at < listedNames.size();) {
     const std::size_t end = listedNames.find('\0', at);
-    visit(static_cast<std::uint32_t>(at), listedNames.substr(at, end - at));
+    visit(listedNames.substr(at, end - at));
     at = end + 1;
   }
 }
@@ -146,17 +151,21 @@ void DirectoryNames::UpdateListed(std::string listedNames,
   presentByDosName_.Clear();
   if (!firstListing) IndexHostNames();
   const NameIndex::NameOf hostNameOf = HostNames();
-  std::vector<std::uint32_t> fresh;  // where the new names start in the listing
-  if (firstListing) fresh.reserve(listedCount);
+  // Where the new names start in the listing; in a first listing, every
+  // name but the dots.
+  std::vector<std::uint32_t> fresh;
+  std::size_t freshCount = 0;
   std::size_t freshBytes = 0;
-  ForEachListedName(listed, [&](std::uint32_t at, std::string_view hostName) {
-    if (hostName == "." || hostName == "..") return;
+  ForEachListedName(listed, [&](std::string_view hostName) {
+    if (IsDots(hostName)) return;
     const std::optional<std::uint32_t> known = byHostName_.Find(hostName, hostNameOf);
     if (entryIndices != nullptr) {
-      entryIndices->push_back(known ? *known : static_cast<std::uint32_t>(firstNew + fresh.size()));
+      entryIndices->push_back(known ? *known : static_cast<std::uint32_t>(firstNew + freshCount));
     }
     if (!known) {
-      fresh.push_back(at);
+      if (!firstListing)
+        fresh.push_back(static_cast<std::uint32_t>(hostName.data() - listed.data()));
+      ++freshCount;
       freshBytes += hostName.size() + 1;
     } else {
       entries_[*known].present = true;
@@ -175,20 +184,29 @@ void DirectoryNames::UpdateListed(std::string listedNames,
     if (IsTaken(entry.dosName)) Name(entry);
     PutDosName(i);
   }
-  entries_.reserve(entries_.size() + fresh.size());
+  entries_.reserve(entries_.size() + freshCount);
   if (!firstListing) hostNames_.reserve(hostNames_.size() + freshBytes);
-  presentByDosName_.Reserve(fresh.size(), DosNames());
-  for (const std::uint32_t at : fresh) {
-    const std::string_view hostName = listed.substr(at, listed.find('\0', at) - at);
-    const std::size_t index = entries_.size();
-    Entry& entry = entries_.emplace_back();
-    entry.hostNameAt = firstListing ? at : static_cast<std::uint32_t>(hostNames_.size());
-    entry.hostNameLength = static_cast<std::uint16_t>(hostName.size());
-    entry.present = true;
-    if (!firstListing) hostNames_.append(hostName).push_back('\0');
-    Name(entry);
-    PutDosName(index);
+  presentByDosName_.Reserve(freshCount, DosNames());
+  if (firstListing) {
+    ForEachListedName(listed, [&](std::string_view hostName) {
+      if (!IsDots(hostName)) AddEntry(hostName, true);
+    });
   }
+  for (const std::uint32_t at : fresh) {
+    AddEntry(listed.substr(at, listed.find('\0', at) - at), false);
+  }
+}
+
+void DirectoryNames::AddEntry(std::string_view hostName, bool inBlock) {
+  const std::size_t index = entries_.size();
+  Entry& entry = entries_.emplace_back();
+  entry.hostNameAt =
+      static_cast<std::uint32_t>(inBlock ? hostName.data() - hostNames_.data() : hostNames_.size());
+  entry.hostNameLength = static_cast<std::uint16_t>(hostName.size());
+  entry.present = true;
+  if (!inBlock) hostNames_.append(hostName).push_back('\0');
+  Name(entry);
+  PutDosName(index);
 }
 
 // A plain upper-case name when the host name is a free 8.3 name, otherwise
@@ -235,6 +253,9 @@ bool DirectoryNames::IsTaken(std::string_view dosName) const {
 
 // Blocks are split in two at this size, so each holds 256 to 512 aliases.
 constexpr std::size_t kAliasBlockSize = 512;
+// A block grows by this many aliases at a time: doubling would give a block
+// of 257 aliases room for 512, a quarter of the list's memory unused.
+constexpr std::size_t kAliasBlockGrowth = 32;
 
 std::size_t DirectoryNames::AliasList::BlockOf(std::size_t position) const {
   return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), position) -
@@ -286,6 +307,7 @@ void DirectoryNames::AliasList::Insert(const Alias& alias) {
   const std::size_t index = size_ == 0 ? 0 : BlockFor(alias.name);
   std::vector<Alias>& aliases = blocks_[index].aliases;
   blocks_[index].alike = blocks_[index].alike && (aliases.empty() || Alike(aliases.front(), alias));
+  if (aliases.size() == aliases.capacity()) aliases.reserve(aliases.size() + kAliasBlockGrowth);
   aliases.insert(FirstAliasNotBefore(aliases, alias.name), alias);
   if (aliases.size() >= kAliasBlockSize) {
     Block second{std::vector<Alias>(aliases.begin() + kAliasBlockSize / 2, aliases.end())};

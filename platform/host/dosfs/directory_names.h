@@ -132,6 +132,9 @@ class DirectoryNames {
     std::size_t size_ = 0;
   };
 
+  // An entry for a new host name, named; its name is copied to the end of
+  // the block unless it lies in the block already.
+  void AddEntry(std::string_view hostName, bool inBlock);
   void Name(Entry& entry);
   bool IsTaken(std::string_view dosName) const;
   unsigned NextAliasNumber(std::string_view candidate) const;
