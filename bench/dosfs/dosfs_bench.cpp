@@ -138,11 +138,19 @@ std::vector<std::string> OneSharedStart() {
   return listing;
 }
 
-// The three kinds of names above in turn.
-std::vector<std::string> Mixed() {
-  const std::vector<std::string> kinds[] = {ShortNames(), RandomStarts(), OneSharedStart()};
+// A short base with a long extension: every alias keeps the same two letters.
+std::vector<std::string> ShortStartLongExtension() {
   std::vector<std::string> listing;
-  for (std::size_t i = 0; i < 100'000; ++i) listing.push_back(kinds[i % 3][i]);
+  for (int i = 1; i <= 100'000; ++i) listing.push_back("gk.level" + std::to_string(i));
+  return listing;
+}
+
+// The kinds of names above in turn.
+std::vector<std::string> Mixed() {
+  const std::vector<std::string> kinds[] = {ShortNames(), RandomStarts(), OneSharedStart(),
+                                            ShortStartLongExtension()};
+  std::vector<std::string> listing;
+  for (std::size_t i = 0; i < 100'000; ++i) listing.push_back(kinds[i % 4][i]);
   return listing;
 }
 
@@ -156,6 +164,8 @@ void NameListing(benchmark::State& state, const std::vector<std::string>& listin
 BENCHMARK_CAPTURE(NameListing, ShortNames, ShortNames())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(NameListing, RandomStarts, RandomStarts())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(NameListing, OneSharedStart, OneSharedStart())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(NameListing, ShortStartLongExtension, ShortStartLongExtension())
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(NameListing, Mixed, Mixed())->Unit(benchmark::kMicrosecond);
 
 // The console's report, keeping each benchmark's time for the table.
@@ -185,8 +195,11 @@ int main(int argc, char** argv) {
                                      "bare readdir + stat", times.at("BM_BareListing"));
   }
   const char* reference = "100000 8.3 names";
-  for (const auto& [what, name] : {std::pair{"random starts", "NameListing/RandomStarts"},
-                                   std::pair{"one shared start", "NameListing/OneSharedStart"}}) {
+  for (const auto& [what, name] :
+       {std::pair{"random starts", "NameListing/RandomStarts"},
+        std::pair{"one shared start", "NameListing/OneSharedStart"},
+        std::pair{"one short start, long extensions", "NameListing/ShortStartLongExtension"},
+        std::pair{"the three kinds and 8.3 names in turn", "NameListing/Mixed"}}) {
     if (times.contains(name) && times.contains("NameListing/ShortNames")) {
       gk::bench::PrintMillisecondsLine(std::string("aliases of 100000 long names (") + what + ")",
                                        times.at(name), reference,

@@ -178,10 +178,11 @@ void DirectoryNames::UpdateListed(std::string listedNames,
     const Entry& entry = entries_[i];
     if (entry.present && (entry.ownsAlias || wasPresent[i])) PutDosName(i);
   }
+  CountedOn countedOn;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& entry = entries_[i];
     if (!entry.present || entry.ownsAlias || wasPresent[i]) continue;
-    if (IsTaken(entry.dosName)) Name(entry);
+    if (IsTaken(entry.dosName)) Name(entry, countedOn);
     PutDosName(i);
   }
   entries_.reserve(entries_.size() + freshCount);
@@ -189,15 +190,15 @@ void DirectoryNames::UpdateListed(std::string listedNames,
   presentByDosName_.Reserve(freshCount, DosNames());
   if (firstListing) {
     ForEachListedName(listed, [&](std::string_view hostName) {
-      if (!IsDots(hostName)) AddEntry(hostName, true);
+      if (!IsDots(hostName)) AddEntry(hostName, true, countedOn);
     });
   }
   for (const std::uint32_t at : fresh) {
-    AddEntry(listed.substr(at, listed.find('\0', at) - at), false);
+    AddEntry(listed.substr(at, listed.find('\0', at) - at), false, countedOn);
   }
 }
 
-void DirectoryNames::AddEntry(std::string_view hostName, bool inBlock) {
+void DirectoryNames::AddEntry(std::string_view hostName, bool inBlock, CountedOn& countedOn) {
   const std::size_t index = entries_.size();
   Entry& entry = entries_.emplace_back();
   entry.hostNameAt =
@@ -205,13 +206,13 @@ void DirectoryNames::AddEntry(std::string_view hostName, bool inBlock) {
   entry.hostNameLength = static_cast<std::uint16_t>(hostName.size());
   entry.present = true;
   if (!inBlock) hostNames_.append(hostName).push_back('\0');
-  Name(entry);
+  Name(entry, countedOn);
   PutDosName(index);
 }
 
 // A plain upper-case name when the host name is a free 8.3 name, otherwise
 // an alias: the start of the name, '~', a number and the last extension.
-void DirectoryNames::Name(Entry& entry) {
+void DirectoryNames::Name(Entry& entry, CountedOn& countedOn) {
   const LongName longName = PrepareLongName(HostName(entry));
   const std::string base = longName.name.substr(0, longName.name.find('.'));
   const std::string plain = DropTrailingDot(longName.name);
@@ -226,10 +227,20 @@ void DirectoryNames::Name(Entry& entry) {
                                     : longName.name.substr(lastDot, 1 + kExtensionLength);
   // The number search can miss an alias of the same start (DOSBox then
   // gives one name twice); counting on until the name is free keeps every
-  // name unique.
+  // name unique. Where names of the same start were counted on before in
+  // this Update, the numbers known to be taken are passed over at once:
+  // many names of one short start and a long extension would otherwise
+  // count on over all the others each.
   std::string name;
   std::size_t kept = 0;
-  unsigned number = NextAliasNumber(longName.name);
+  const unsigned first = NextAliasNumber(longName.name);
+  unsigned number = first;
+  const std::string start = base.substr(0, kNameLength - 1) + extension;
+  const auto counted = countedOn.find(start);
+  if (counted != countedOn.end() && counted->second.low <= number &&
+      number < counted->second.high) {
+    number = counted->second.high;
+  }
   for (;; ++number) {
     const std::string digits = std::to_string(number);
     const std::size_t room = kNameLength - 1 > digits.size() ? kNameLength - 1 - digits.size() : 0;
@@ -245,6 +256,14 @@ void DirectoryNames::Name(Entry& entry) {
   entry.dosName = alias.name;
   entry.ownsAlias = true;
   aliases_.Insert(alias);
+  // From the first number tried to this one, every name is taken now.
+  if (number == first) return;
+  TakenNumbers& taken = countedOn[start];
+  if (first <= taken.high && taken.low <= number + 1 && taken.high > taken.low) {
+    taken = {std::min(taken.low, first), std::max(taken.high, number + 1)};
+  } else {
+    taken = {first, number + 1};
+  }
 }
 
 bool DirectoryNames::IsTaken(std::string_view dosName) const {
@@ -292,29 +311,49 @@ bool DirectoryNames::AliasList::Contains(std::string_view name) const {
   return alias != aliases.end() && std::string_view(alias->name) == name;
 }
 
-bool DirectoryNames::AliasList::Alike(const Alias& one, const Alias& other) {
-  return one.kept == other.kept && one.numberLength == other.numberLength;
+void DirectoryNames::AliasList::Widen(Block& block, const Alias& alias) {
+  block.leastKept = std::min(block.leastKept, alias.kept);
+  block.mostKept = std::max(block.mostKept, alias.kept);
+  block.shortestNumber = std::min(block.shortestNumber, alias.numberLength);
+  block.longestNumber = std::max(block.longestNumber, alias.numberLength);
 }
 
-void DirectoryNames::AliasList::MarkAlike(Block& block) {
-  block.alike = std::all_of(block.aliases.begin(), block.aliases.end(), [&](const Alias& alias) {
-    return Alike(alias, block.aliases.front());
-  });
+void DirectoryNames::AliasList::Summarize(Block& block) {
+  Block summary;
+  for (const Alias& alias : block.aliases) Widen(summary, alias);
+  summary.aliases = std::move(block.aliases);
+  block = std::move(summary);
+}
+
+// Whether every alias of the block is compared by `length` characters with
+// a candidate of a name part this long: by the characters each kept where
+// the candidate is no longer than any alias's name part, by the candidate's
+// less each '~' and digits where it is longer than every one.
+bool DirectoryNames::AliasList::AllComparedBy(const Block& block, std::size_t candidateName,
+                                              std::size_t length) {
+  if (candidateName <= std::size_t{block.leastKept} + block.shortestNumber) {
+    return block.leastKept == block.mostKept && block.leastKept == length;
+  }
+  if (candidateName > std::size_t{block.mostKept} + block.longestNumber) {
+    return block.shortestNumber == block.longestNumber &&
+           candidateName - block.shortestNumber == length;
+  }
+  return false;
 }
 
 void DirectoryNames::AliasList::Insert(const Alias& alias) {
   if (blocks_.empty()) blocks_.emplace_back();
   const std::size_t index = size_ == 0 ? 0 : BlockFor(alias.name);
   std::vector<Alias>& aliases = blocks_[index].aliases;
-  blocks_[index].alike = blocks_[index].alike && (aliases.empty() || Alike(aliases.front(), alias));
+  Widen(blocks_[index], alias);
   if (aliases.size() == aliases.capacity()) aliases.reserve(aliases.size() + kAliasBlockGrowth);
   aliases.insert(FirstAliasNotBefore(aliases, alias.name), alias);
   if (aliases.size() >= kAliasBlockSize) {
     Block second{std::vector<Alias>(aliases.begin() + kAliasBlockSize / 2, aliases.end())};
     aliases.resize(kAliasBlockSize / 2);
     aliases.shrink_to_fit();  // aliases that come in order never come back to it
-    MarkAlike(second);
-    MarkAlike(blocks_[index]);
+    Summarize(second);
+    Summarize(blocks_[index]);
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(second));
   }
   ++size_;
@@ -324,14 +363,17 @@ void DirectoryNames::AliasList::Insert(const Alias& alias) {
   }
 }
 
-std::size_t DirectoryNames::AliasList::EndOfRun(std::size_t position) const {
-  const Alias& first = At(position);
-  const auto alike = [&](const Alias& alias) { return Alike(alias, first); };
+std::size_t DirectoryNames::AliasList::EndOfRun(std::size_t position,
+                                                std::size_t candidateName) const {
+  const std::size_t length = ComparedLength(candidateName, At(position));
+  const auto alike = [&](const Alias& alias) {
+    return ComparedLength(candidateName, alias) == length;
+  };
   std::size_t block = BlockOf(position);
   std::size_t index = position - starts_[block];
   for (; block < blocks_.size(); ++block, index = 0) {
+    if (AllComparedBy(blocks_[block], candidateName, length)) continue;
     const std::vector<Alias>& aliases = blocks_[block].aliases;
-    if (blocks_[block].alike && alike(aliases.front())) continue;
     const auto other = std::find_if_not(aliases.begin() + static_cast<std::ptrdiff_t>(index),
                                         aliases.end(), alike);
     if (other != aliases.end()) {
@@ -343,9 +385,8 @@ std::size_t DirectoryNames::AliasList::EndOfRun(std::size_t position) const {
 
 // How many characters of the candidate an alias is compared by, as DOSBox
 // does it: the characters the alias kept before its '~', or more when the
-// candidate's name part (at most 8) is longer than that plus "~N".
-std::size_t DirectoryNames::ComparedLength(std::string_view candidate, const Alias& alias) {
-  const std::size_t candidateName = std::min({candidate.find('.'), candidate.size(), kNameLength});
+// candidate's name part (cut to 8) is longer than that plus "~N".
+std::size_t DirectoryNames::ComparedLength(std::size_t candidateName, const Alias& alias) {
   return candidateName > alias.kept + alias.numberLength ? candidateName - alias.numberLength
                                                          : alias.kept;
 }
@@ -353,12 +394,13 @@ std::size_t DirectoryNames::ComparedLength(std::string_view candidate, const Ali
 // Binary search over the aliases given so far, each compared by its
 // compared length; on a match the walk goes on forward while the names
 // still match, and the last one's number plus one is next. Within a run of
-// aliases of one kept and number length every alias is compared by the
-// same length, so the ones that match lie together there: the walk halves
-// its way to the last of them instead of stepping.
+// aliases that the candidate is compared with by one length, in name order,
+// the ones that match lie together: the walk halves its way to the last of
+// them instead of stepping.
 unsigned DirectoryNames::NextAliasNumber(std::string_view candidate) const {
-  const auto compare = [candidate](const Alias& alias) {
-    const std::size_t length = ComparedLength(candidate, alias);
+  const std::size_t candidateName = std::min({candidate.find('.'), candidate.size(), kNameLength});
+  const auto compare = [candidate, candidateName](const Alias& alias) {
+    const std::size_t length = ComparedLength(candidateName, alias);
     return candidate.substr(0, length).compare(std::string_view(alias.name).substr(0, length));
   };
   long low = 0;
@@ -373,7 +415,7 @@ unsigned DirectoryNames::NextAliasNumber(std::string_view candidate) const {
     } else {
       std::size_t last = static_cast<std::size_t>(mid);
       for (;;) {
-        const std::size_t end = aliases_.EndOfRun(last);
+        const std::size_t end = aliases_.EndOfRun(last, candidateName);
         std::size_t notMatching = end;
         while (notMatching - last > 1) {
           const std::size_t middle = last + (notMatching - last) / 2;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace gk::dosfs {
@@ -112,33 +113,51 @@ class DirectoryNames {
     const Alias& At(std::size_t position) const;
     bool Contains(std::string_view name) const;
     void Insert(const Alias& alias);
-    // The end of the run of aliases from this position on that keep as
-    // many characters and have numbers of as many digits as the one there.
-    std::size_t EndOfRun(std::size_t position) const;
+    // The end of the run of aliases from this position on that a candidate
+    // with a name part this long is compared with by as many characters as
+    // with the one there.
+    std::size_t EndOfRun(std::size_t position, std::size_t candidateName) const;
 
    private:
     struct Block {
       std::vector<Alias> aliases;
-      bool alike = true;  // all of one kept and number length
+      // The fewest and most characters its aliases kept, and the shortest
+      // and longest '~' and digits.
+      std::uint8_t leastKept = 0xFF;
+      std::uint8_t mostKept = 0;
+      std::uint8_t shortestNumber = 0xFF;
+      std::uint8_t longestNumber = 0;
     };
     std::size_t BlockOf(std::size_t position) const;
     std::size_t BlockFor(std::string_view name) const;
     static std::vector<Alias>::const_iterator FirstAliasNotBefore(const std::vector<Alias>& aliases,
                                                                   std::string_view name);
-    static bool Alike(const Alias& one, const Alias& other);
-    static void MarkAlike(Block& block);
+    static void Widen(Block& block, const Alias& alias);
+    static void Summarize(Block& block);
+    static bool AllComparedBy(const Block& block, std::size_t candidateName, std::size_t length);
     std::vector<Block> blocks_;
     std::vector<std::size_t> starts_;  // the position of each block's first alias
     std::size_t size_ = 0;
   };
 
+  // What counting on past taken alias numbers found during one Update: for
+  // a start of an alias and its extension (the name with the number left
+  // out), numbers from `low` up to `high` (not included) all give taken
+  // names. An Update only takes names while it names its entries, never
+  // gives one up, so what was found holds until it ends.
+  struct TakenNumbers {
+    unsigned low = 0;
+    unsigned high = 0;
+  };
+  using CountedOn = std::unordered_map<std::string, TakenNumbers>;
+
   // An entry for a new host name, named; its name is copied to the end of
   // the block unless it lies in the block already.
-  void AddEntry(std::string_view hostName, bool inBlock);
-  void Name(Entry& entry);
+  void AddEntry(std::string_view hostName, bool inBlock, CountedOn& countedOn);
+  void Name(Entry& entry, CountedOn& countedOn);
   bool IsTaken(std::string_view dosName) const;
   unsigned NextAliasNumber(std::string_view candidate) const;
-  static std::size_t ComparedLength(std::string_view candidate, const Alias& alias);
+  static std::size_t ComparedLength(std::size_t candidateName, const Alias& alias);
 
   // The name of an entry index by which each of the two indices looks it up.
   NameIndex::NameOf HostNames() const {

@@ -220,15 +220,29 @@ std::vector<std::string> DosNamesOf(const DirectoryNames& names,
 }
 
 // The first listing of many names of one start crosses the numbers of one,
-// two, three and four digits; the aliases come in several thousands.
-TEST(DirectoryNamesReferenceTest, OneSharedStartNamesAsThePlainModel) {
-  for (const std::string start : {"gorvash map pack level ", "ab.cdefg", "abcdefg"}) {
+// two, three and four digits; the aliases come in several thousands. Long
+// names among short bases are compared with their aliases by lengths that
+// differ with the aliases' digits; with a '~' of their own, they match some.
+TEST(DirectoryNamesReferenceTest, SharedStartsNameAsThePlainModel) {
+  struct Kind {
+    std::string before;  // the number
+    std::string after;
+  };
+  const std::vector<std::vector<Kind>> listings = {{{"gorvash map pack level ", ".map"}},
+                                                   {{"ab.cdefg", ".map"}},
+                                                   {{"abcdefg", ".map"}},
+                                                   {{"ab.cdefg", ".map"}, {"abcdefghij", ".map"}},
+                                                   {{"ab.cdefg", ".map"}, {"ab~", "xyzw.map"}}};
+  for (const std::vector<Kind>& kinds : listings) {
     std::vector<std::string> listing;
-    for (int i = 1; i <= 3000; ++i) listing.push_back(start + std::to_string(i) + ".map");
+    for (int i = 1; i <= 3000; ++i) {
+      for (const Kind& kind : kinds)
+        listing.push_back(kind.before + std::to_string(i) + kind.after);
+    }
     DirectoryNames names;
     names.Update(listing);
     PlainNames plain;
-    EXPECT_EQ(DosNamesOf(names, listing), plain.Update(listing)) << start;
+    EXPECT_EQ(DosNamesOf(names, listing), plain.Update(listing)) << kinds.back().before;
   }
 }
 
