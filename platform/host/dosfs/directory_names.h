@@ -34,7 +34,7 @@ class DirectoryNames {
     std::uint8_t size_ = 0;
   };
 
-  // 20 bytes: the host name lies in the names' block (HostName()).
+  // 20 bytes: the host name lies in the names' block (see HostName).
   struct Entry {
     std::uint32_t hostNameAt = 0;  // where the host name starts in the block
     std::uint16_t hostNameLength = 0;
@@ -45,11 +45,11 @@ class DirectoryNames {
 
   // Brings the names up to date with a listing of the directory in the order
   // the host gives it (readdir order), every kind of entry included, since
-  // DOSBox numbers its aliases over all of them: `listedNames` holds the
-  // host names one after the other, each ended by a NUL (a first listing
-  // becomes the names' block as it is). `entryIndices`,
-  // when given, receives the index in Entries() of each host name in its
-  // order, "." and ".." left out.
+  // DOSBox numbers its aliases over all of them. `listedNames` holds the
+  // host names one after the other, each ended by a NUL; a first listing
+  // becomes the names' block as it is. `entryIndices`, when given, receives
+  // the index in Entries() of each host name in its order, "." and ".."
+  // left out.
   void UpdateListed(std::string listedNames, std::vector<std::uint32_t>* entryIndices = nullptr);
   void Update(const std::vector<std::string>& hostNames);
 
