@@ -1,9 +1,10 @@
 // Large map archives: the scan of a directory of 384, 10,000 and 100,000
 // maps against a bare listing of the same directory; the real Mapper
 // opening its browser on 100,000 maps in a pseudo-terminal, with its peak
-// resident set; and browser keys with a 100,000-line descriptions file and
-// in a directory of 100,000 maps against the same keys in a small
-// directory. Prints TABLE lines for the benchmark table.
+// resident set, for 8.3 names and two kinds of long names; and browser
+// keys with a 100,000-line descriptions file and in a directory of 100,000
+// maps against the same keys in a small directory. Prints TABLE lines for
+// the benchmark table.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/bare_listing.h"
@@ -52,6 +55,20 @@ std::string MapName(int i) {
   char name[16];
   std::snprintf(name, sizeof name, "M%07d.MAP", i);
   return name;
+}
+
+// Long host names as players keep them: a random start of 12 letters, or
+// one start shared by all.
+std::string RandomStartName(int i) {
+  std::mt19937 random(static_cast<unsigned>(i));
+  std::uniform_int_distribution<int> letter('a', 'z');
+  std::string name;
+  for (int j = 0; j < 12; ++j) name += static_cast<char>(letter(random));
+  return name + " level.map";
+}
+
+std::string SharedStartName(int i) {
+  return "gorvash map pack level " + std::to_string(i + 1) + ".map";
 }
 
 // The files of an archive that nobody writes to: the directory's times lie
@@ -136,14 +153,14 @@ double PeakMegabytes(pid_t pid) {
   return 0;
 }
 
-BrowserOpening OpenBrowser(int maps) {
+BrowserOpening OpenBrowser(int maps, const std::function<std::string(int)>& nameOf) {
   gk::pty::MapperMachine machine;
   if (!machine.Problem().empty()) {
     std::fprintf(stderr, "no Mapper to start: %s\n", machine.Problem().c_str());
     return {};
   }
   const fs::path directory = machine.GameDirectory().parent_path() / "MAPS";
-  for (int i = 0; i < maps; ++i) std::ofstream(directory / MapName(i)) << std::string(26, '\0');
+  for (int i = 0; i < maps; ++i) std::ofstream(directory / nameOf(i)) << std::string(26, '\0');
   AgeDirectory(directory);
   gk::test::PtyTerminal::Options options;
   options.rows = 50;
@@ -168,21 +185,32 @@ BrowserOpening OpenBrowser(int maps) {
 
 void RealBrowser() {
   constexpr int kMaps = 100'000;
-  const BrowserOpening small = OpenBrowser(300);
-  const BrowserOpening large = OpenBrowser(kMaps);
-  if (small.milliseconds < 0 || large.milliseconds < 0) return;
-  std::printf(
-      "the Mapper's browser on %d maps: %.1f ms, peak resident set %.1f MB "
-      "(on 300 maps: %.1f ms, %.1f MB)\n",
-      kMaps, large.milliseconds, large.peakMegabytes, small.milliseconds, small.peakMegabytes);
-  gk::bench::PrintMillisecondsLine("U to the complete browser, 100000 maps", large.milliseconds,
-                                   "bare readdir + stat", large.bareListing);
-  char peak[32], reference[32];
-  std::snprintf(peak, sizeof peak, "%.1f MB", large.peakMegabytes);
+  const BrowserOpening small = OpenBrowser(300, MapName);
+  if (small.milliseconds < 0) return;
+  char reference[32];
   std::snprintf(reference, sizeof reference, "%.1f MB", small.peakMegabytes);
-  gk::bench::PrintTableLine("peak resident set, browser on 100000 maps", peak,
-                            "the same on 300 maps", reference,
-                            large.peakMegabytes / small.peakMegabytes);
+  const struct {
+    const char* kind;  // of the names, for the table
+    std::function<std::string(int)> nameOf;
+  } kinds[] = {{"maps", MapName},
+               {"long names (random starts)", RandomStartName},
+               {"long names (one shared start)", SharedStartName}};
+  for (const auto& [kind, nameOf] : kinds) {
+    const BrowserOpening large = OpenBrowser(kMaps, nameOf);
+    if (large.milliseconds < 0) continue;
+    std::printf(
+        "the Mapper's browser on %d %s: %.1f ms, peak resident set %.1f MB "
+        "(on 300 maps: %.1f ms, %.1f MB)\n",
+        kMaps, kind, large.milliseconds, large.peakMegabytes, small.milliseconds,
+        small.peakMegabytes);
+    const std::string what = "100000 " + std::string(kind);
+    gk::bench::PrintMillisecondsLine("U to the complete browser, " + what, large.milliseconds,
+                                     "bare readdir + stat", large.bareListing);
+    char peak[32];
+    std::snprintf(peak, sizeof peak, "%.1f MB", large.peakMegabytes);
+    gk::bench::PrintTableLine("peak resident set, browser on " + what, peak, "the same on 300 maps",
+                              reference, large.peakMegabytes / small.peakMegabytes);
+  }
 }
 
 // Times of each Down key from the first map to the last of the list, each
@@ -233,7 +261,12 @@ void Keys(const std::string& what, int maps, int descriptionLines) {
 
 }  // namespace
 
-int main() {
+// "browser" as the argument runs only the real browser's part.
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "browser") {
+    RealBrowser();
+    return 0;
+  }
   Scan(384, 20);
   Scan(10'000, 10);
   Scan(100'000, 3);

@@ -54,6 +54,21 @@ bool IsOnlyDots(std::string_view name) {
   return name.find_first_not_of('.') == name.npos;
 }
 
+// "." and "..", which a listing may hold but which are no entries.
+bool IsDots(std::string_view name) {
+  return name == "." || name == "..";
+}
+
+// Each NUL-ended name of a block in turn.
+template <typename Visit>
+void ForEachListedName(std::string_view listedNames, Visit visit) {
+  for (std::size_t at = 0; at < listedNames.size();) {
+    const std::size_t end = listedNames.find('\0', at);
+    visit(listedNames.substr(at, end - at));
+    at = end + 1;
+  }
+}
+
 }  // namespace
 
 DirectoryNames::ShortName::ShortName(std::string_view name)
@@ -108,15 +123,23 @@ void DirectoryNames::PutDosName(std::size_t index) {
 }
 
 void DirectoryNames::Update(const std::vector<std::string>& hostNames) {
-  const std::vector<std::string_view> views(hostNames.begin(), hostNames.end());
-  Update(views);
+  std::string listedNames;
+  for (const std::string& name : hostNames) listedNames.append(name).push_back('\0');
+  UpdateListed(std::move(listedNames));
 }
 
-void DirectoryNames::Update(std::span<const std::string_view> hostNames,
-                            std::vector<std::uint32_t>* entryIndices) {
+void DirectoryNames::UpdateListed(std::string listedNames,
+                                  std::vector<std::uint32_t>* entryIndices) {
+  if (!listedNames.empty() && listedNames.back() != '\0') listedNames.push_back('\0');
+  // A first listing holds only new names: it becomes the block as it is,
+  // instead of a copy beside it.
+  const bool firstListing = entries_.empty();
+  if (firstListing) hostNames_ = std::move(listedNames);
+  const std::string_view listed = firstListing ? hostNames_ : listedNames;
+  const auto listedCount = static_cast<std::size_t>(std::count(listed.begin(), listed.end(), '\0'));
   if (entryIndices != nullptr) {
     entryIndices->clear();
-    entryIndices->reserve(hostNames.size());
+    entryIndices->reserve(listedCount);
   }
   // Only the new names below add entries, at the end, in their order.
   const std::size_t firstNew = entries_.size();
@@ -126,21 +149,28 @@ void DirectoryNames::Update(std::span<const std::string_view> hostNames,
     entries_[i].present = false;
   }
   presentByDosName_.Clear();
+  if (!firstListing) IndexHostNames();
   const NameIndex::NameOf hostNameOf = HostNames();
-  std::vector<std::uint32_t> fresh;  // positions in hostNames
-  for (std::size_t i = 0; i < hostNames.size(); ++i) {
-    const std::string_view hostName = hostNames[i];
-    if (hostName == "." || hostName == "..") continue;
+  // Where the new names start in the listing; in a first listing, every
+  // name but the dots.
+  std::vector<std::uint32_t> fresh;
+  std::size_t freshCount = 0;
+  std::size_t freshBytes = 0;
+  ForEachListedName(listed, [&](std::string_view hostName) {
+    if (IsDots(hostName)) return;
     const std::optional<std::uint32_t> known = byHostName_.Find(hostName, hostNameOf);
     if (entryIndices != nullptr) {
-      entryIndices->push_back(known ? *known : static_cast<std::uint32_t>(firstNew + fresh.size()));
+      entryIndices->push_back(known ? *known : static_cast<std::uint32_t>(firstNew + freshCount));
     }
     if (!known) {
-      fresh.push_back(static_cast<std::uint32_t>(i));
+      if (!firstListing)
+        fresh.push_back(static_cast<std::uint32_t>(hostName.data() - listed.data()));
+      ++freshCount;
+      freshBytes += hostName.size() + 1;
     } else {
       entries_[*known].present = true;
     }
-  }
+  });
   // Aliases belong to their entries for good, and an entry that stays keeps
   // its plain name. One that vanished and came back gives its plain name up
   // for an alias when another entry took the name meanwhile.
@@ -155,22 +185,35 @@ void DirectoryNames::Update(std::span<const std::string_view> hostNames,
     if (IsTaken(entry.dosName)) Name(entry, countedOn);
     PutDosName(i);
   }
-  entries_.reserve(entries_.size() + fresh.size());
-  byHostName_.Reserve(fresh.size(), hostNameOf);
-  presentByDosName_.Reserve(fresh.size(), DosNames());
-  for (const std::uint32_t position : fresh) {
-    const std::size_t index = entries_.size();
-    entries_.push_back(Entry{std::string(hostNames[position]), {}, true, false});
-    Name(entries_.back(), countedOn);
-    byHostName_.Put(static_cast<std::uint32_t>(index), hostNameOf);
-    PutDosName(index);
+  entries_.reserve(entries_.size() + freshCount);
+  if (!firstListing) hostNames_.reserve(hostNames_.size() + freshBytes);
+  presentByDosName_.Reserve(freshCount, DosNames());
+  if (firstListing) {
+    ForEachListedName(listed, [&](std::string_view hostName) {
+      if (!IsDots(hostName)) AddEntry(hostName, true, countedOn);
+    });
   }
+  for (const std::uint32_t at : fresh) {
+    AddEntry(listed.substr(at, listed.find('\0', at) - at), false, countedOn);
+  }
+}
+
+void DirectoryNames::AddEntry(std::string_view hostName, bool inBlock, CountedOn& countedOn) {
+  const std::size_t index = entries_.size();
+  Entry& entry = entries_.emplace_back();
+  entry.hostNameAt =
+      static_cast<std::uint32_t>(inBlock ? hostName.data() - hostNames_.data() : hostNames_.size());
+  entry.hostNameLength = static_cast<std::uint16_t>(hostName.size());
+  entry.present = true;
+  if (!inBlock) hostNames_.append(hostName).push_back('\0');
+  Name(entry, countedOn);
+  PutDosName(index);
 }
 
 // A plain upper-case name when the host name is a free 8.3 name, otherwise
 // an alias: the start of the name, '~', a number and the last extension.
 void DirectoryNames::Name(Entry& entry, CountedOn& countedOn) {
-  const LongName longName = PrepareLongName(entry.hostName);
+  const LongName longName = PrepareLongName(HostName(entry));
   const std::string base = longName.name.substr(0, longName.name.find('.'));
   const std::string plain = DropTrailingDot(longName.name);
   if (!longName.forceAlias && base.size() <= kNameLength && !IsOnlyDots(plain) && !IsTaken(plain)) {
@@ -229,6 +272,9 @@ bool DirectoryNames::IsTaken(std::string_view dosName) const {
 
 // Blocks are split in two at this size, so each holds 256 to 512 aliases.
 constexpr std::size_t kAliasBlockSize = 512;
+// A block grows by this many aliases at a time: doubling would give a block
+// of 257 aliases room for 512, a quarter of the list's memory unused.
+constexpr std::size_t kAliasBlockGrowth = 32;
 
 std::size_t DirectoryNames::AliasList::BlockOf(std::size_t position) const {
   return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), position) -
@@ -300,6 +346,7 @@ void DirectoryNames::AliasList::Insert(const Alias& alias) {
   const std::size_t index = size_ == 0 ? 0 : BlockFor(alias.name);
   std::vector<Alias>& aliases = blocks_[index].aliases;
   Widen(blocks_[index], alias);
+  if (aliases.size() == aliases.capacity()) aliases.reserve(aliases.size() + kAliasBlockGrowth);
   aliases.insert(FirstAliasNotBefore(aliases, alias.name), alias);
   if (aliases.size() >= kAliasBlockSize) {
     Block second{std::vector<Alias>(aliases.begin() + kAliasBlockSize / 2, aliases.end())};
@@ -387,12 +434,21 @@ const DirectoryNames::Entry* DirectoryNames::Find(std::string_view upperName) co
   const std::optional<std::uint32_t> byDos = presentByDosName_.Find(upperName, DosNames());
   if (byDos) return &entries_[*byDos];
   for (const Entry& entry : entries_) {
-    if (entry.present && UpperAscii(entry.hostName) == upperName) return &entry;
+    if (entry.present && UpperAscii(HostName(entry)) == upperName) return &entry;
   }
   return nullptr;
 }
 
+void DirectoryNames::IndexHostNames() const {
+  const NameIndex::NameOf hostNameOf = HostNames();
+  byHostName_.Reserve(entries_.size() - hostNamesIndexed_, hostNameOf);
+  for (; hostNamesIndexed_ < entries_.size(); ++hostNamesIndexed_) {
+    byHostName_.Put(static_cast<std::uint32_t>(hostNamesIndexed_), hostNameOf);
+  }
+}
+
 const DirectoryNames::Entry* DirectoryNames::FindHostName(std::string_view hostName) const {
+  IndexHostNames();
   const std::optional<std::uint32_t> known = byHostName_.Find(hostName, HostNames());
   if (!known || !entries_[*known].present) return nullptr;
   return &entries_[*known];
@@ -403,7 +459,7 @@ std::optional<std::string> DirectoryNames::VanishedHostName(std::string_view dos
     return !entry.present && entry.dosName == dosName;
   });
   if (vanished == entries_.rend()) return std::nullopt;
-  return vanished->hostName;
+  return std::string(HostName(*vanished));
 }
 
 }  // namespace gk::dosfs

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,21 +34,30 @@ class DirectoryNames {
     std::uint8_t size_ = 0;
   };
 
+  // 20 bytes: the host name lies in the names' block (see HostName).
   struct Entry {
-    std::string hostName;
+    std::uint32_t hostNameAt = 0;  // where the host name starts in the block
+    std::uint16_t hostNameLength = 0;
     ShortName dosName;
-    bool present = false;  // false once the host no longer lists it
-    bool ownsAlias = false;
+    bool present : 1 = false;  // false once the host no longer lists it
+    bool ownsAlias : 1 = false;
   };
 
   // Brings the names up to date with a listing of the directory in the order
   // the host gives it (readdir order), every kind of entry included, since
-  // DOSBox numbers its aliases over all of them. `entryIndices`, when
-  // given, receives the index in Entries() of each host name in its order,
-  // "." and ".." left out.
-  void Update(std::span<const std::string_view> hostNames,
-              std::vector<std::uint32_t>* entryIndices = nullptr);
+  // DOSBox numbers its aliases over all of them. `listedNames` holds the
+  // host names one after the other, each ended by a NUL; a first listing
+  // becomes the names' block as it is. `entryIndices`, when given, receives
+  // the index in Entries() of each host name in its order, "." and ".."
+  // left out.
+  void UpdateListed(std::string listedNames, std::vector<std::uint32_t>* entryIndices = nullptr);
   void Update(const std::vector<std::string>& hostNames);
+
+  // The host name of an entry, followed by a NUL in memory so that it can be
+  // handed to the host as it is; valid until the next update.
+  std::string_view HostName(const Entry& entry) const {
+    return {hostNames_.data() + entry.hostNameAt, entry.hostNameLength};
+  }
 
   // The present entry with this DOS name (upper case). Failing that, the
   // present entry whose host name equals it ignoring case, so that a file
@@ -63,7 +71,8 @@ class DirectoryNames {
   // again under that name gets it back, so replacing a file keeps its case.
   std::optional<std::string> VanishedHostName(std::string_view dosName) const;
 
-  // Present and vanished entries, in the order they were first seen.
+  // Present and vanished entries, in the order they were first seen; valid
+  // until the next update.
   const std::vector<Entry>& Entries() const { return entries_; }
 
  private:
@@ -142,6 +151,9 @@ class DirectoryNames {
   };
   using CountedOn = std::unordered_map<std::string, TakenNumbers>;
 
+  // An entry for a new host name, named; its name is copied to the end of
+  // the block unless it lies in the block already.
+  void AddEntry(std::string_view hostName, bool inBlock, CountedOn& countedOn);
   void Name(Entry& entry, CountedOn& countedOn);
   bool IsTaken(std::string_view dosName) const;
   unsigned NextAliasNumber(std::string_view candidate) const;
@@ -149,15 +161,25 @@ class DirectoryNames {
 
   // The name of an entry index by which each of the two indices looks it up.
   NameIndex::NameOf HostNames() const {
-    return [this](std::uint32_t index) -> std::string_view { return entries_[index].hostName; };
+    return [this](std::uint32_t index) { return HostName(entries_[index]); };
   }
   NameIndex::NameOf DosNames() const {
     return [this](std::uint32_t index) -> std::string_view { return entries_[index].dosName; };
   }
   void PutDosName(std::size_t index);
 
+  // Puts the entries not yet there into byHostName_. A first listing holds
+  // only new names and looks none up, so the index is made when a lookup
+  // by host name first needs it: opening a directory of 100,000 entries
+  // and searching it costs 1 MB less at its peak.
+  void IndexHostNames() const;
+
   std::vector<Entry> entries_;
-  NameIndex byHostName_;
+  // The host names of all entries, present and vanished, each ended by a
+  // NUL: one block instead of a heap block for every long name.
+  std::string hostNames_;
+  mutable NameIndex byHostName_;
+  mutable std::size_t hostNamesIndexed_ = 0;  // the entries before it are in byHostName_
   NameIndex presentByDosName_;
   AliasList aliases_;
 };

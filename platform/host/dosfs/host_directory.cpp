@@ -33,17 +33,13 @@ int ListHostDirectory(const std::string& directory, HostListing& listing) {
     if (entry == nullptr) break;
     const std::string_view name = entry->d_name;
     if (name != "." && name != "..") {
-      listing.bytes.append(name.data(), name.size() + 1);
+      listing.names.append(name.data(), name.size() + 1);
       listing.kinds.push_back(KindOfListed(entry->d_type));
     }
   }
   if (errno != 0) return errno;
-  listing.names.reserve(listing.kinds.size());
-  for (std::size_t start = 0; start < listing.bytes.size();) {
-    const std::size_t end = listing.bytes.find('\0', start);
-    listing.names.emplace_back(listing.bytes.data() + start, end - start);
-    start = end + 1;
-  }
+  // The names become the namespace's own block: no room to spare kept.
+  listing.names.shrink_to_fit();
   return 0;
 }
 

@@ -22,8 +22,7 @@ enum class EntryKind : std::uint8_t { Missing, File, Directory, Other };
 // file system that does not say). The names lie in one block of bytes, so
 // that a directory of 100,000 entries costs little more than its names.
 struct HostListing {
-  std::string bytes;  // the names, each ended by a NUL
-  std::vector<std::string_view> names;
+  std::string names;  // one after the other, each ended by a NUL
   std::vector<EntryKind> kinds;
 };
 // Returns 0 or the errno of the failure.

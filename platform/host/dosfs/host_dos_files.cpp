@@ -176,7 +176,7 @@ const HostDosFiles::Listing* HostDosFiles::ListingOf(const std::string& hostDire
     dosfs::HostListing listed;
     error = dosfs::ListHostDirectory(hostDirectory, listed);
     if (error != 0) return nullptr;
-    listing.names.Update(listed.names, &order->byName);
+    listing.names.UpdateListed(std::move(listed.names), &order->byName);
     order->kinds.assign(listing.names.Entries().size(), EntryKind::Missing);
     for (std::size_t i = 0; i < order->byName.size(); ++i) {
       order->kinds[order->byName[i]] = listed.kinds[i];
@@ -210,7 +210,7 @@ DosError HostDosFiles::EnterDirectories(const dosfs::DosPath& parsed, std::size_
     if (names == nullptr) return dosfs::DosErrorFromErrno(error, dosfs::ErrnoContext::Path);
     const auto* entry = names->Find(dosfs::UpperAscii(parsed.components[i]));
     if (entry == nullptr) return kDosPathNotFound;
-    std::string path = dosfs::JoinHostPath(hostDirectory, entry->hostName);
+    std::string path = dosfs::JoinHostPath(hostDirectory, names->HostName(*entry));
     struct stat info {};
     if (dosfs::StatEntry(path, info) != EntryKind::Directory) return kDosPathNotFound;
     if (dosNames != nullptr) dosNames->push_back(entry->dosName.Str());
@@ -241,7 +241,7 @@ DosError HostDosFiles::Locate(std::string_view path, Located& located) {
   const dosfs::DirectoryNames* names = NamesOf(located.hostDirectory, error);
   if (names == nullptr) return dosfs::DosErrorFromErrno(error, dosfs::ErrnoContext::Path);
   if (const auto* entry = names->Find(located.dosName)) {
-    located.hostName = entry->hostName;
+    located.hostName = names->HostName(*entry);
     located.dosName = entry->dosName;
     located.kind = dosfs::StatEntry(located.HostPath(), located.info);
     // Listed but gone or unreadable (a dangling link): there, but no file.
@@ -539,12 +539,12 @@ bool HostDosFiles::Search::ReadBatch(const std::vector<std::uint32_t>& candidate
     const EntryKind listedKind = order->kinds[index];
     if (listedKind != kind && listedKind != EntryKind::Missing) continue;
     const dosfs::DirectoryNames::Entry& listed = names->Entries()[index];
-    if (Matches(listed.dosName, listed.hostName, false)) batch.push_back(index);
+    if (Matches(listed.dosName, names->HostName(listed), false)) batch.push_back(index);
   }
   std::vector<const char*> hostNames;
   hostNames.reserve(batch.size());
   for (const std::uint32_t index : batch) {
-    hostNames.push_back(names->Entries()[index].hostName.c_str());
+    hostNames.push_back(names->HostName(names->Entries()[index]).data());
   }
   batchStats.resize(batch.size());
   dosfs::StatEntriesAt(directory, hostNames, batchStats);
@@ -573,7 +573,7 @@ bool HostDosFiles::Search::NextDirectory(DosDirEntry& entry) {
       continue;
     }
     const EntryStat& stat = batchStats[batchNext++];
-    if (Accept(listed.dosName, listed.hostName, false, EntryKind::Directory, stat, entry)) {
+    if (Accept(listed.dosName, names->HostName(listed), false, EntryKind::Directory, stat, entry)) {
       return true;
     }
   }
@@ -584,7 +584,7 @@ bool HostDosFiles::Search::NextFile(DosDirEntry& entry) {
     while (batchNext < batch.size()) {
       const dosfs::DirectoryNames::Entry& listed = names->Entries()[batch[batchNext]];
       const EntryStat& stat = batchStats[batchNext++];
-      if (Accept(listed.dosName, listed.hostName, false, EntryKind::File, stat, entry)) {
+      if (Accept(listed.dosName, names->HostName(listed), false, EntryKind::File, stat, entry)) {
         return true;
       }
     }
@@ -789,18 +789,18 @@ std::string HostDosFiles::DosPathOfHostPath(std::string_view hostPath) {
     if (entry == nullptr && i + 1 == components.size()) {
       // The name it would get: the next entry the host lists.
       future = *names;
-      std::vector<std::string_view> listing;
+      std::string listing;
       for (const dosfs::DirectoryNames::Entry& present : names->Entries()) {
-        if (present.present) listing.push_back(present.hostName);
+        if (present.present) listing.append(names->HostName(present)).push_back('\0');
       }
-      listing.push_back(name);
-      future.Update(listing);
+      listing.append(name);
+      future.UpdateListed(std::move(listing));
       entry = future.FindHostName(name);
     }
     if (entry == nullptr) return {};
     dosPath += '\\';
     dosPath += entry->dosName;
-    hostDirectory = dosfs::JoinHostPath(hostDirectory, entry->hostName);
+    hostDirectory = dosfs::JoinHostPath(hostDirectory, name);  // the entry's host name
   }
   if (dosPath.size() == 2) dosPath += '\\';
   return dosPath;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -174,11 +175,35 @@ TEST(DirectoryNamesTest, FindsByDosNameThenByHostNameIgnoringCase) {
   DirectoryNames names;
   names.Update({"My Map.map", "arena.map"});
   ASSERT_NE(names.Find("ARENA.MAP"), nullptr);
-  EXPECT_EQ(names.Find("ARENA.MAP")->hostName, "arena.map");
+  EXPECT_EQ(names.HostName(*names.Find("ARENA.MAP")), "arena.map");
   ASSERT_NE(names.Find("MYMAP~1.MAP"), nullptr);
   ASSERT_NE(names.Find("MY MAP.MAP"), nullptr);
-  EXPECT_EQ(names.Find("MY MAP.MAP")->hostName, "My Map.map");
+  EXPECT_EQ(names.HostName(*names.Find("MY MAP.MAP")), "My Map.map");
   EXPECT_EQ(names.Find("MYMAP.MAP"), nullptr);
+}
+
+// The first listing becomes the names' block, later ones are copied into
+// it: every entry's host name stays whole and NUL-ended (it is handed to the
+// host as it is), vanished entries' names included.
+TEST(DirectoryNamesTest, HostNamesStayWholeAndNulEndedAcrossListings) {
+  DirectoryNames names;
+  std::vector<std::uint32_t> indices;
+  using namespace std::string_literals;
+  names.UpdateListed("a long map name.map\0.\0b.map"s, &indices);  // the last without its NUL
+  EXPECT_THAT(indices, ::testing::ElementsAre(0, 1));
+  names.UpdateListed("c.map\0a long map name.map\0another long one.map\0"s, &indices);
+  EXPECT_THAT(indices, ::testing::ElementsAre(2, 0, 3));
+  std::vector<std::string> hostNames;
+  for (const DirectoryNames::Entry& entry : names.Entries()) {
+    const std::string_view hostName = names.HostName(entry);
+    EXPECT_EQ(hostName.data()[hostName.size()], '\0') << hostName;
+    hostNames.emplace_back(hostName);
+  }
+  EXPECT_THAT(hostNames, ::testing::ElementsAre("a long map name.map", "b.map", "c.map",
+                                                "another long one.map"));
+  EXPECT_EQ(names.FindHostName("another long one.map"), &names.Entries()[3]);
+  EXPECT_EQ(names.FindHostName("b.map"), nullptr);
+  EXPECT_EQ(names.VanishedHostName("B.MAP"), "b.map");
 }
 
 }  // namespace
