@@ -131,10 +131,10 @@ void DirectoryNames::Update(const std::vector<std::string>& hostNames) {
 void DirectoryNames::UpdateListed(std::string listedNames,
                                   std::vector<std::uint32_t>* entryIndices) {
   if (!listedNames.empty() && listedNames.back() != '\0') listedNames.push_back('\0');
-  // A first listing holds only new names: it becomes the block as it is,
-  // instead of a copy beside it.
+  // A first listing holds only new names: it becomes the block (empty until
+  // then) as it is, instead of a copy beside it.
   const bool firstListing = entries_.empty();
-  if (firstListing) hostNames_ = std::move(listedNames);
+  if (firstListing) hostNames_.swap(listedNames);
   const std::string_view listed = firstListing ? hostNames_ : listedNames;
   const auto listedCount = static_cast<std::size_t>(std::count(listed.begin(), listed.end(), '\0'));
   if (entryIndices != nullptr) {
