@@ -25,9 +25,6 @@ std::vector<std::vector<std::uint8_t>> Packets(std::string_view data) {
   return packets;
 }
 
-std::string Counted(std::string_view payload) {
-  return static_cast<char>(payload.size()) + std::string(payload);
-}
 std::string Name(std::string_view name) {
   return Counted(std::string(1, '\0') + static_cast<char>(name.size()) + std::string(name));
 }

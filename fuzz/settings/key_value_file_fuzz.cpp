@@ -24,8 +24,7 @@ Input Parse(std::string_view data) {
 }
 
 std::string Encode(const Input& input) {
-  return static_cast<char>(input.key.size()) + input.key + static_cast<char>(input.newLine.size()) +
-         input.newLine + input.content;
+  return Counted(input.key) + Counted(input.newLine) + input.content;
 }
 
 // A key that holds a line end or a 1Ah matches no line.

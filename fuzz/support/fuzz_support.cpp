@@ -37,6 +37,10 @@ std::string TakeCounted(std::string_view& data, std::size_t limit) {
   return part;
 }
 
+std::string Counted(std::string_view part) {
+  return static_cast<char>(part.size()) + std::string(part);
+}
+
 std::string WithoutTrailingSpaces(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;

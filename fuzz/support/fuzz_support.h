@@ -25,6 +25,8 @@ void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 // Takes a counted part off the front of the input: a length byte (taken
 // modulo `limit`) and up to that many bytes.
 std::string TakeCounted(std::string_view& data, std::size_t limit);
+// The part as TakeCounted takes it: its length byte, then its bytes.
+std::string Counted(std::string_view part);
 
 std::string WithoutTrailingSpaces(std::string text);
 

@@ -24,18 +24,15 @@ struct Input {
 
 Input Parse(std::string_view data) {
   Input input;
-  if (data.empty()) return input;
-  const std::size_t length =
-      std::min<std::size_t>(static_cast<std::uint8_t>(data[0]) % 24, data.size() - 1);
-  input.name = std::string(data.substr(1, length));
+  input.name = TakeCounted(data, 24);
   std::erase_if(input.name, [](char c) { return c == '\0' || c == '/' || c == '\\'; });
-  input.description = std::string(data.substr(1 + length, 300));
+  input.description = std::string(data.substr(0, 300));
   std::erase_if(input.description, [](char c) { return c == '\r' || c == '\n' || c == '\x1a'; });
   return input;
 }
 
 std::string Encode(const Input& input) {
-  return static_cast<char>(input.name.size()) + input.name + input.description;
+  return Counted(input.name) + input.description;
 }
 
 std::string RowsFrom(TextMemory& text, int first) {

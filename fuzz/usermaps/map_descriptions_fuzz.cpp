@@ -40,8 +40,7 @@ Input Parse(std::string_view data) {
 }
 
 std::string Encode(const Input& input) {
-  return static_cast<char>(input.name.size()) + input.name +
-         static_cast<char>(input.description.size()) + input.description + input.content;
+  return Counted(input.name) + Counted(input.description) + input.content;
 }
 
 // The file as one written long ago, so that lookups go through the index.
