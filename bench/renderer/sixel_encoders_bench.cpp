@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,25 @@ ScaledPicture Unscaled(const Display& display) {
                                     display.framebuffer.pixels.end())};
 }
 
+struct Encodings {
+  std::string ours;
+  std::string theirs;
+};
+
+// The picture by both encoders, or nothing where either does not decode to
+// the picture.
+std::optional<Encodings> EncodeBoth(LibsixelEncoder& libsixel, const ScaledPicture& picture,
+                                    const std::array<Rgb, 16>& colours) {
+  std::vector<unsigned char> pixels(picture.pixels.begin(), picture.pixels.end());
+  Encodings encodings{SixelImage(picture, colours),
+                      libsixel.Encode(pixels, picture.width, picture.height)};
+  if (!DecodesToPicture(encodings.ours, picture, colours) ||
+      !DecodesToPicture(encodings.theirs, picture, colours)) {
+    return std::nullopt;
+  }
+  return encodings;
+}
+
 // The bytes of both encoders on the 640x480 preview of each map (libsixel
 // for the smallest output), each checked to decode to the picture.
 void SixelBytesOnPreviews(benchmark::State& state) {
@@ -108,14 +128,13 @@ void SixelBytesOnPreviews(benchmark::State& state) {
         state.SkipWithError("libsixel did not start");
         return;
       }
-      std::vector<unsigned char> pixels(picture.pixels.begin(), picture.pixels.end());
-      const std::string ours = SixelImage(picture, colours);
-      const std::string theirs = libsixel.Encode(pixels, picture.width, picture.height);
-      if (!DecodesToPicture(ours, picture, colours) ||
-          !DecodesToPicture(theirs, picture, colours)) {
+      const std::optional<Encodings> encodings = EncodeBoth(libsixel, picture, colours);
+      if (!encodings) {
         state.SkipWithError(("an encoding does not decode to " + preview.name).c_str());
         return;
       }
+      const std::string& ours = encodings->ours;
+      const std::string& theirs = encodings->theirs;
       const double ratio = static_cast<double>(ours.size()) / static_cast<double>(theirs.size());
       worst = std::max(worst, ratio);
       PrintTableLine("sixel bytes, preview of " + preview.name, Bytes(ours.size()),
@@ -141,13 +160,11 @@ void SixelAgainstLibsixel(benchmark::State& state) {
     state.SkipWithError("libsixel did not start");
     return;
   }
-  std::vector<unsigned char> pixels(picture.pixels.begin(), picture.pixels.end());
-  const std::string ours = SixelImage(picture, colours);
-  const std::string theirs = libsixel.Encode(pixels, picture.width, picture.height);
-  if (!DecodesToPicture(ours, picture, colours) || !DecodesToPicture(theirs, picture, colours)) {
+  if (!EncodeBoth(libsixel, picture, colours)) {
     state.SkipWithError("an encoding does not decode to the picture (is sixel2png installed?)");
     return;
   }
+  std::vector<unsigned char> pixels;
   Clock::duration oursTime{}, theirsTime{};
   std::size_t oursBytes = 0, theirsBytes = 0;
   for (auto _ : state) {
